@@ -1,0 +1,55 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error) {
+  CommandLine cl;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    auto value = [&]() -> std::string_view { return hasValue ? std::string_view(argv[++i]) : std::string_view(); };
+    if (arg == "--headless") {
+      cl.headless = true;
+    } else if (arg == "--scene") {
+      if (!hasValue || !ParseNumber(value(), cl.scene) || cl.scene < 0) return error = "--scene takes a scene number", std::nullopt;
+    } else if (arg == "--data-dir") {
+      if (!hasValue) return error = "--data-dir takes a folder", std::nullopt;
+      cl.dataDir = std::string(value());
+    } else if (arg == "--frames") {
+      long long n = 0;
+      if (!hasValue || !ParseNumber(value(), n) || n < 0) return error = "--frames takes a count of frames", std::nullopt;
+      cl.frames = n;
+    } else if (arg == "--dt") {
+      double dt = 0;
+      if (!hasValue || !ParseNumber(value(), dt) || !(dt > 0) || !std::isfinite(dt))
+        return error = "--dt takes a positive number of seconds", std::nullopt;
+      cl.dt = dt;
+    } else if (arg == "--screenshot") {
+      if (!hasValue) return error = "--screenshot takes a file", std::nullopt;
+      cl.screenshot = std::string(value());
+    } else if (arg == "--input-script") {
+      if (!hasValue) return error = "--input-script takes a file", std::nullopt;
+      cl.inputScript = std::string(value());
+    } else if (arg == "--set") {
+      if (!hasValue) return error = "--set takes Object/Component.field=value", std::nullopt;
+      cl.overrides.emplace_back(value());
+    } else {
+      error = "unknown argument: " + std::string(arg);
+      return std::nullopt;
+    }
+  }
+  return cl;
+}

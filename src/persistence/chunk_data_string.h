@@ -1,0 +1,46 @@
+// The chunk data string: one chunk's voxels as a run-length code of 16-bit units, and its byte form.
+//
+// The string is pairs (count, id), one per run in flat voxel order (x fastest, then y, then z), with no
+// header, length or terminator. Units are plain numbers: any value may occur, so the string is never
+// treated as text. The chunk component wraps these functions; they know nothing of chunks themselves.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/index.h"
+
+namespace Voxaria {
+
+using ChunkDataString = std::u16string;
+
+// Encodes voxels in flat order. Runs are maximal, except that a run longer than 65535 voxels (possible
+// only for chunks of more than 65535 voxels) is written as several pairs with the same id, so a count
+// never wraps. No pair has a count of 0; no voxels give the empty string.
+ChunkDataString CompressVoxels(std::span<const std::uint16_t> voxels);
+
+struct DecodeResult {
+  // The string is exactly one pair whose id is 0: the caller marks the chunk empty (it never clears the
+  // flag from here).
+  bool empty = false;
+  // The pairs ran out before the voxels were full, or a run reached past the last voxel. Positions
+  // written before that keep their new values; the others keep what they held.
+  bool corrupt = false;
+};
+
+// Writes the runs of data into voxels. Pairs with count 0 write nothing; a run that reaches past the end
+// is written up to the last voxel and reported corrupt; units left once the voxels are full are ignored.
+DecodeResult DecompressVoxels(std::u16string_view data, std::span<std::uint16_t> voxels);
+
+// The error line the caller logs, once per decode, when DecompressVoxels reports corrupt data.
+std::string CorruptChunkDataMessage(const Index& chunkIndex);
+
+// Network byte form: each unit as two bytes, low byte first; no header.
+std::vector<std::uint8_t> StringToBytes(std::u16string_view data);
+// The inverse. A payload of odd length never comes from StringToBytes; its last byte is ignored.
+ChunkDataString BytesToString(std::span<const std::uint8_t> bytes);
+
+}  // namespace Voxaria

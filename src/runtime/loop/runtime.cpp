@@ -1,0 +1,389 @@
+#include "runtime/loop/runtime.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "runtime/files/files.h"
+#include "runtime/loop/per_runtime.h"
+#include "runtime/loop/service.h"
+#include "runtime/physics/layers.h"
+#include "runtime/platform/quality_settings.h"
+#include "runtime/prefs/prefs.h"
+#include "runtime/scene/asset_store.h"
+
+namespace rt {
+
+namespace {
+thread_local Runtime* tCurrent = nullptr;
+}
+
+namespace detail {
+std::size_t NextStateKey() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
+}  // namespace detail
+
+Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)) {
+  MakeCurrent();
+  logger_.SetEcho(config_.echoLog);
+  dataDir_ = config_.dataDir.empty() ? files::DefaultDataFolder() : config_.dataDir;
+  frameClock_ = std::make_shared<SteadyClock>();
+  workClock_ = std::make_shared<SteadyClock>();
+  lastFrameClock_ = frameClock_->NowSeconds();
+  prefs_ = std::make_unique<Prefs>(dataDir_ / "prefs.json");
+  layers_ = std::make_unique<LayerTable>();
+  quality_ = std::make_unique<QualitySettings>();
+  assets_ = std::make_unique<AssetStore>(*this, config_.assetsDir.empty() ? std::filesystem::path(VOXARIA_ASSETS_DIR)
+                                                                          : config_.assetsDir);
+}
+
+Runtime::~Runtime() {
+  Runtime* previous = tCurrent == this ? nullptr : tCurrent;
+  MakeCurrent();
+  tearingDown_ = true;
+  for (const auto& root : roots_) Destroy(*root);
+  RunDestructions();
+  tasks_.StopAll();
+  timers_.clear();
+  services_.clear();
+  assets_.reset();
+  tCurrent = previous;
+}
+
+Runtime& Runtime::Current() {
+  if (!tCurrent) throw std::logic_error("no runtime is current on this thread");
+  return *tCurrent;
+}
+Runtime* Runtime::CurrentOrNull() { return tCurrent; }
+void Runtime::MakeCurrent() { tCurrent = this; }
+
+void Runtime::SetFrameClock(std::shared_ptr<Clock> clock) {
+  frameClock_ = std::move(clock);
+  lastFrameClock_ = frameClock_->NowSeconds();
+}
+
+// ---- objects ----
+
+Object& Runtime::CreateObject(std::string name, Object* parent) {
+  auto object = std::make_unique<Object>(*this, std::move(name));
+  Object& ref = *object;
+  ref.registeredTree_ = true;
+  AdoptRoot(std::move(object));
+  if (parent) ref.SetParent(parent, false);
+  return ref;
+}
+
+std::unique_ptr<Object> Runtime::CloneTree(const Object& original) {
+  CloneContext ctx;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  std::function<std::unique_ptr<Object>(const Object&, Object*)> copyNode = [&](const Object& src, Object* parent) {
+    auto copy = std::make_unique<Object>(*this, src.name);
+    copy->tag = src.tag;
+    copy->layer = src.layer;
+    copy->activeSelf_ = src.activeSelf_;
+    copy->parent_ = parent;
+    copy->transform_.localPosition = src.transform_.localPosition;
+    copy->transform_.localRotation = src.transform_.localRotation;
+    copy->transform_.localScale = src.transform_.localScale;
+    ctx.objects[&src] = copy.get();
+    for (const auto& c : src.components_) {
+      const ComponentType& type = c->type();
+      if (!type.create) {
+        Log::Error("Cannot copy component " + type.name + " of \"" + src.name + "\": it has no default constructor");
+        continue;
+      }
+      Component& made = copy->AddComponent(type.create(), type);
+      made.enabled_ = c->enabled_;
+      ctx.components[c.get()] = &made;
+      pairs.emplace_back(c.get(), &made);
+    }
+    for (const auto& child : src.children_) copy->children_.push_back(copyNode(*child, copy.get()));
+    return copy;
+  };
+  std::unique_ptr<Object> root = copyNode(original, nullptr);
+  // Fields last, so that references into the copied tree find their copies.
+  for (auto& [src, dst] : pairs)
+    for (const FieldInfo& field : src->type().fields) field.copy(*src, *dst, ctx);
+  return root;
+}
+
+Object& Runtime::Instantiate(const Object& original, std::optional<glm::vec3> position,
+                             std::optional<glm::quat> rotation, Object* parent) {
+  std::unique_ptr<Object> copy = CloneTree(original);
+  Object& ref = *copy;
+  AdoptRoot(std::move(copy));
+  if (parent) ref.SetParent(parent, false);
+  if (position) ref.transform().SetPosition(*position);
+  if (rotation) ref.transform().SetRotation(*rotation);
+  RegisterTrees({&ref});
+  return ref;
+}
+
+void Runtime::RegisterTrees(const std::vector<Object*>& trees) {
+  // Every component of every tree joins first; only then do create hooks run, so each sees the whole copy.
+  for (Object* tree : trees)
+    tree->ForEachInTree([this](Object& o) {
+      o.registeredTree_ = true;
+      for (const auto& c : o.components_) {
+        c->registered_ = true;
+        live_.push_back(c.get());
+      }
+    });
+  for (Object* tree : trees)
+    if (tree->activeInHierarchy()) ActivateTree(*tree);
+}
+
+void Runtime::RegisterComponent(Component& component) {
+  component.registered_ = true;
+  live_.push_back(&component);
+  if (component.object().activeInHierarchy()) {
+    component.created_ = true;
+    Invoke(component, "OnCreate", [&] { component.OnCreate(); });
+  }
+}
+
+void Runtime::ActivateTree(Object& object) {
+  std::vector<Handle<Component>> waiting;
+  object.ForEachInTree([&](Object& o) {
+    if (!o.activeInHierarchy()) return;
+    for (const auto& c : o.components_)
+      if (c->registered_ && !c->created_) waiting.emplace_back(c.get());
+  });
+  for (const Handle<Component>& h : waiting) {
+    Component* c = h.get();
+    if (!c || c->created_) continue;
+    c->created_ = true;
+    Invoke(*c, "OnCreate", [c] { c->OnCreate(); });
+  }
+}
+
+void Runtime::Destroy(Object& object) {
+  if (object.destroyPending_ || object.isTemplate_) return;
+  object.ForEachInTree([](Object& o) { o.destroyPending_ = true; });
+  pendingDestroy_.emplace_back(&object);
+}
+
+void Runtime::Destroy(Object& object, float delaySeconds) {
+  if (delaySeconds <= 0.0f) return Destroy(object);
+  delayedDestroy_.push_back({Handle<Object>(&object), time_.time + delaySeconds});
+}
+
+void Runtime::DontDestroyOnLoad(Object& object) {
+  Object* root = &object;
+  while (root->parent_) root = root->parent_;
+  root->survivesSceneLoad_ = true;
+}
+
+Object* Runtime::Find(std::string_view name) const {
+  std::function<Object*(Object&)> search = [&](Object& o) -> Object* {
+    if (!o.activeInHierarchy()) return nullptr;
+    if (o.name == name) return &o;
+    for (const auto& child : o.children_)
+      if (Object* found = search(*child)) return found;
+    return nullptr;
+  };
+  for (const auto& root : roots_)
+    if (Object* found = search(*root)) return found;
+  return nullptr;
+}
+
+void Runtime::AdoptRoot(std::unique_ptr<Object> object) { roots_.push_back(std::move(object)); }
+
+std::unique_ptr<Object> Runtime::DetachRoot(Object& object) {
+  auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &object; });
+  if (it == roots_.end()) return nullptr;
+  std::unique_ptr<Object> detached = std::move(*it);
+  roots_.erase(it);
+  return detached;
+}
+
+// ---- scenes ----
+
+void Runtime::LoadScene(int number) { pendingScene_ = number; }
+
+bool Runtime::LoadSceneNow(int number) {
+  MakeCurrent();
+  UnloadScene();
+  std::vector<Object*> newRoots;
+  if (!assets_->BuildScene(number, config_.fieldOverrides, newRoots)) return false;
+  activeScene_ = number;
+  RegisterTrees(newRoots);
+  return true;
+}
+
+void Runtime::UnloadScene() {
+  for (const auto& root : roots_)
+    if (!root->survivesSceneLoad_) Destroy(*root);
+  RunDestructions();
+}
+
+// ---- the frame ----
+
+void Runtime::Step() {
+  MakeCurrent();
+  AdvanceTime();
+  for (auto& [type, s] : services_) s->BeginFrame();
+  RunFixedSteps();
+  for (auto& [type, s] : services_) s->UiEvents();
+  RunStarts();
+  RunPhase(&Component::OnUpdate, "OnUpdate", true);
+  RunTimers();
+  tasks_.RunFrameWaits();
+  RunPhase(&Component::OnLateUpdate, "OnLateUpdate", true);
+  RunPhase(&Component::OnGui, "OnGui", true);
+  for (auto& [type, s] : services_) s->Draw();
+  tasks_.RunEndOfFrameWaits();
+  RunDestructions();
+  if (pendingScene_) {
+    const int scene = *std::exchange(pendingScene_, std::nullopt);
+    LoadSceneNow(scene);
+  }
+  for (auto& [type, s] : services_) s->EndFrame();
+  CompactComponents();
+}
+
+void Runtime::AdvanceTime() {
+  double dt;
+  if (nextFrameSeconds_) {
+    dt = *std::exchange(nextFrameSeconds_, std::nullopt);
+  } else if (config_.fixedFrameSeconds) {
+    dt = *config_.fixedFrameSeconds;
+  } else {
+    const double now = frameClock_->NowSeconds();
+    dt = now - lastFrameClock_;
+    lastFrameClock_ = now;
+  }
+  if (!(dt >= 0.0) || !std::isfinite(dt)) dt = 0.0;
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = float(dt);
+  time_.unscaledTime += dt;
+  time_.deltaTime = std::min(float(dt), time_.maximumDeltaTime) * time_.timeScale;
+  time_.time += time_.deltaTime;
+}
+
+void Runtime::RunFixedSteps() {
+  const float step = time_.fixedDeltaTime;
+  if (!(step > 0.0f)) return;
+  fixedAccumulator_ += time_.deltaTime;
+  const int maxSteps = std::max(1, int(std::ceil(time_.maximumDeltaTime / step)));
+  const float frameDelta = time_.deltaTime;
+  for (int i = 0; i < maxSteps && fixedAccumulator_ >= step; ++i) {
+    fixedAccumulator_ -= step;
+    time_.inFixedStep = true;
+    time_.deltaTime = step;
+    RunStarts();
+    RunPhase(&Component::OnFixedUpdate, "OnFixedUpdate", true);
+    for (auto& [type, s] : services_) s->FixedStep(step);
+    time_.fixedTime += step;
+    time_.inFixedStep = false;
+    time_.deltaTime = frameDelta;
+  }
+  // Never let a long stall queue up steps for later frames.
+  if (fixedAccumulator_ >= step) fixedAccumulator_ = std::fmod(fixedAccumulator_, step);
+}
+
+void Runtime::RunStarts() {
+  const std::size_t n = live_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = live_[i];
+    if (!c || c->started_ || !c->created_ || !c->isActiveAndEnabled() || c->object().destroyPending_) continue;
+    c->started_ = true;
+    Invoke(*c, "OnStart", [c] { c->OnStart(); });
+  }
+}
+
+void Runtime::RunPhase(void (Component::*hook)(), const char* hookName, bool needStarted) {
+  const std::size_t n = live_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = live_[i];
+    if (!c || (needStarted && !c->started_) || !c->isActiveAndEnabled()) continue;
+    Invoke(*c, hookName, [c, hook] { (c->*hook)(); });
+  }
+}
+
+void Runtime::InvokeRepeating(Component& owner, std::function<void()> action, float delay, float period) {
+  timers_.push_back({Handle<Component>(&owner), std::move(action), time_.time + delay, period});
+}
+
+void Runtime::CancelInvokes(const Component& owner) {
+  std::erase_if(timers_, [&](const Timer& t) { return t.owner.get() == &owner; });
+}
+
+void Runtime::RunTimers() {
+  // A catch-up burst is bounded so a huge jump in time cannot hang the frame.
+  constexpr int kMaxCallsPerFrame = 1000;
+  const std::size_t n = timers_.size();
+  for (std::size_t i = 0; i < n && i < timers_.size(); ++i) {
+    for (int calls = 0; calls < kMaxCallsPerFrame; ++calls) {
+      Timer& t = timers_[i];
+      Component* owner = t.owner.get();
+      if (!owner || time_.time < t.nextAt) break;
+      t.nextAt = t.period > 0.0 ? t.nextAt + t.period : INFINITY;
+      std::function<void()> action = t.action;  // the call may add timers and move this one
+      Invoke(*owner, "timer", action);
+    }
+  }
+  std::erase_if(timers_, [](const Timer& t) { return !t.owner || std::isinf(t.nextAt); });
+}
+
+void Runtime::RunDestructions() {
+  for (auto& d : delayedDestroy_)
+    if (d.object && time_.time >= d.at) {
+      Destroy(*d.object);
+      d.object = nullptr;
+    }
+  std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return !d.object; });
+  while (!pendingDestroy_.empty()) {
+    std::vector<Handle<Object>> batch = std::exchange(pendingDestroy_, {});
+    for (const Handle<Object>& h : batch)
+      if (Object* o = h.get()) DestroyTree(*o);
+  }
+}
+
+void Runtime::DestroyTree(Object& object) {
+  std::vector<Component*> doomed;
+  object.ForEachInTree([&](Object& o) {
+    for (const auto& c : o.components_) doomed.push_back(c.get());
+  });
+  for (Component* c : doomed)
+    if (c->created_) Invoke(*c, "OnDestroy", [c] { c->OnDestroy(); });
+  for (Component* c : doomed) {
+    tasks_.StopOwnedBy(c);
+    for (auto& [type, s] : services_) s->OnComponentDestroyed(*c);
+  }
+  const std::unordered_set<Component*> gone(doomed.begin(), doomed.end());
+  for (Component*& c : live_)
+    if (c && gone.count(c)) c = nullptr;
+  std::unique_ptr<Object> owned;
+  if (Object* parent = object.parent_) {
+    auto& siblings = parent->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == &object; });
+    owned = std::move(*it);
+    siblings.erase(it);
+  } else {
+    owned = DetachRoot(object);
+  }
+  owned.reset();  // timers of its components read as missing from here on
+}
+
+void Runtime::CompactComponents() {
+  std::erase(live_, nullptr);
+}
+
+bool Runtime::Invoke(Component& component, const char* hookName, const std::function<void()>& call) {
+  try {
+    call();
+    return true;
+  } catch (const std::exception& e) {
+    Log::Error(component.type().name + "." + hookName + ": " + e.what());
+  } catch (...) {
+    Log::Error(component.type().name + "." + hookName + ": unknown exception");
+  }
+  return false;
+}
+
+}  // namespace rt

@@ -1,0 +1,122 @@
+#include "runtime/object/object.h"
+
+#include <algorithm>
+
+#include "runtime/loop/runtime.h"
+
+namespace rt {
+
+// ---- Component ----
+
+Transform& Component::transform() const { return object_->transform(); }
+Runtime& Component::runtime() const { return object_->runtime(); }
+bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+TaskId Component::StartTask(Task task) {
+  if (object_->destroyPending() || object_->isTemplate()) return 0;  // it would be cancelled at once anyway
+  return runtime().tasks().Start(std::move(task), this);
+}
+
+void Component::StopTask(TaskId id) { runtime().tasks().Stop(id); }
+void Component::StopAllTasks() { runtime().tasks().StopOwnedBy(this); }
+
+void Component::InvokeRepeating(std::function<void()> action, float delaySeconds, float periodSeconds) {
+  runtime().InvokeRepeating(*this, std::move(action), delaySeconds, periodSeconds);
+}
+void Component::CancelInvokes() { runtime().CancelInvokes(*this); }
+
+// ---- Object ----
+
+Object::Object(Runtime& runtime, std::string objectName)
+    : name(std::move(objectName)), runtime_(runtime), transform_(*this) {
+  table_ = &runtime.slots();
+  slot_ = runtime.slots().Add(this);
+}
+
+Object::~Object() {
+  // Children and components go first, while this object's slot still reads as live for them.
+  children_.clear();
+  for (auto& c : components_) runtime_.slots().Remove(c->slot_);
+  components_.clear();
+  runtime_.slots().Remove(slot_);
+}
+
+bool Object::activeInHierarchy() const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (!o->activeSelf_) return false;
+  return !isTemplate_;
+}
+
+void Object::SetActive(bool on) {
+  if (activeSelf_ == on) return;
+  activeSelf_ = on;
+  if (on && activeInHierarchy()) runtime_.ActivateTree(*this);
+}
+
+Component& Object::AddComponent(std::unique_ptr<Component> component, const ComponentType& type) {
+  Component& ref = *component;
+  ref.object_ = this;
+  ref.type_ = &type;
+  ref.table_ = &runtime_.slots();
+  ref.slot_ = runtime_.slots().Add(&ref);
+  components_.push_back(std::move(component));
+  // Components added to a live object join the frame at once; a template's or one under construction
+  // joins when its tree is registered.
+  if (registeredTree_) runtime_.RegisterComponent(ref);
+  return ref;
+}
+
+void Object::SetParent(Object* newParent, bool keepWorld) {
+  if (newParent == parent_) return;
+  for (const Object* p = newParent; p; p = p->parent_)
+    if (p == this) return;  // an object cannot become its own descendant
+  const glm::vec3 worldPos = transform_.position();
+  const glm::quat worldRot = transform_.rotation();
+  const glm::vec3 worldScale = transform_.lossyScale();
+
+  std::unique_ptr<Object> self;
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+    self = std::move(*it);
+    siblings.erase(it);
+  } else {
+    self = runtime_.DetachRoot(*this);
+  }
+  parent_ = newParent;
+  if (newParent)
+    newParent->children_.push_back(std::move(self));
+  else
+    runtime_.AdoptRoot(std::move(self));
+
+  if (keepWorld) {
+    transform_.SetPosition(worldPos);
+    transform_.SetRotation(worldRot);
+    const glm::vec3 parentScale = newParent ? newParent->transform_.lossyScale() : glm::vec3(1.0f);
+    transform_.localScale = worldScale / parentScale;
+  }
+}
+
+Object* Object::Find(std::string_view path) const {
+  const Object* current = this;
+  while (!path.empty() && current) {
+    const std::size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const Object* next = nullptr;
+    for (const auto& child : current->children_)
+      if (child->name == part) {
+        next = child.get();
+        break;
+      }
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return const_cast<Object*>(current == this ? nullptr : current);
+}
+
+void Object::ForEachInTree(const std::function<void(Object&)>& visit) {
+  visit(*this);
+  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->ForEachInTree(visit);
+}
+
+}  // namespace rt

@@ -1,0 +1,30 @@
+#include "runtime/render/mesh_renderer.h"
+
+#include "runtime/loop/runtime.h"
+#include "runtime/scene/asset_store.h"
+
+namespace rt {
+
+bool FieldCodec<std::shared_ptr<Material>>::Load(const Json& j, std::shared_ptr<Material>& out, LoadContext& ctx) {
+  if (j.is_null()) {
+    out = nullptr;
+    return true;
+  }
+  if (!j.is_object()) return false;
+  auto material = std::make_shared<Material>();
+  material->name = j.value("name", "");
+  material->shader = j.value("shader", material->shader);
+  material->alphaCutout = j.value("alphaCutout", false);
+  if (j.contains("color") && !FieldCodec<glm::vec4>::Load(j["color"], material->color, ctx)) return false;
+  if (j.contains("texture")) {
+    if (!j["texture"].is_string()) return false;
+    const std::string path = j["texture"].get<std::string>();
+    AssetStore& assets = ctx.runtime->assets();
+    material->mainTexture = assets.Cached<Texture>("texture:" + path, [&] { return Texture::LoadPng(assets.PathOf(path)); });
+    if (!material->mainTexture) ctx.Error("cannot load texture \"" + path + "\"");
+  }
+  out = std::move(material);
+  return true;
+}
+
+}  // namespace rt

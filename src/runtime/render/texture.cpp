@@ -1,0 +1,82 @@
+#include "runtime/render/texture.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "runtime/files/files.h"
+#include "runtime/log/log.h"
+
+namespace rt {
+
+namespace {
+
+constexpr int kChannels = 4;
+
+// Files store the top row first; ours keep the bottom row first.
+void FlipRows(std::vector<std::uint8_t>& rgba, int width, int height) {
+  const auto rowBytes = static_cast<std::size_t>(width) * kChannels;
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+    auto a = rgba.begin() + static_cast<std::ptrdiff_t>(top * rowBytes);
+    auto b = rgba.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes);
+    std::swap_ranges(a, a + static_cast<std::ptrdiff_t>(rowBytes), b);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& path) {
+  const files::ReadResult read = files::ReadWholeFile(path);
+  if (read.status != files::ReadStatus::Ok) {
+    Log::Error("Texture: " + read.error);
+    return nullptr;
+  }
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size());
+  return DecodeImage(bytes, path.stem().string());
+}
+
+std::shared_ptr<Texture> Texture::DecodeImage(std::span<const std::uint8_t> encoded, std::string name) {
+  if (encoded.empty() || encoded.size() > static_cast<std::size_t>(INT_MAX)) {
+    Log::Error("Texture '" + name + "': " + std::to_string(encoded.size()) + " bytes is not a picture");
+    return nullptr;
+  }
+  int width = 0, height = 0, channelsInFile = 0;
+  stbi_uc* pixels = stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &width, &height,
+                                          &channelsInFile, kChannels);
+  if (pixels == nullptr) {
+    Log::Error("Texture '" + name + "': cannot decode: " + stbi_failure_reason());
+    return nullptr;
+  }
+  const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kChannels;
+  std::vector<std::uint8_t> rgba(pixels, pixels + size);
+  stbi_image_free(pixels);
+  FlipRows(rgba, width, height);
+
+  auto texture = std::make_shared<Texture>();
+  texture->name = std::move(name);
+  texture->SetPixels(width, height, std::move(rgba));
+  return texture;
+}
+
+bool Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
+  const bool sane = width >= 0 && height >= 0 &&
+                    rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kChannels;
+  if (!sane) {
+    Log::Error("Texture '" + name + "': " + std::to_string(rgba.size()) + " bytes do not make a " +
+               std::to_string(width) + "x" + std::to_string(height) + " RGBA picture; pixels kept");
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  rgba_ = std::move(rgba);
+  ++version_;
+  return true;
+}
+
+void Texture::SetFilter(Filter filter) {
+  filter_ = filter;
+  ++version_;
+}
+
+}  // namespace rt

@@ -1,0 +1,15 @@
+#include "runtime/runtime_components.h"
+
+#include "runtime/object/component_registry.h"
+#include "runtime/render/mesh_filter.h"
+#include "runtime/render/mesh_renderer.h"
+
+namespace rt {
+
+void RegisterRuntimeComponents() {
+  ComponentRegistry& registry = ComponentRegistry::Instance();
+  registry.Register<MeshFilter>();
+  registry.Register<MeshRenderer>();
+}
+
+}  // namespace rt

@@ -1,0 +1,234 @@
+#include "runtime/scene/asset_store.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/log/log.h"
+#include "runtime/loop/runtime.h"
+#include "runtime/object/object.h"
+
+namespace rt {
+
+Json ReadJsonFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Log::Error("Cannot open " + path.string());
+    return nullptr;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  Json j = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded()) {
+    Log::Error("Malformed JSON in " + path.string());
+    return nullptr;
+  }
+  return j;
+}
+
+namespace {
+
+bool ReadVec3(const Json& j, const char* key, glm::vec3& out, LoadContext& ctx) {
+  if (!j.contains(key)) return true;
+  if (!FieldCodec<glm::vec3>::Load(j[key], out, ctx)) {
+    ctx.Error(std::string("\"") + key + "\" must be an array of three numbers");
+    return false;
+  }
+  return true;
+}
+
+void ApplyObjectHeader(Object& o, const Json& j, LoadContext& ctx) {
+  if (j.contains("name") && j["name"].is_string()) o.name = j["name"].get<std::string>();
+  if (j.contains("tag") && j["tag"].is_string()) o.tag = j["tag"].get<std::string>();
+  if (j.contains("layer") && !FieldCodec<int>::Load(j["layer"], o.layer, ctx)) ctx.Error("\"layer\" must be an integer");
+  if (o.layer < 0 || o.layer > 31) {
+    ctx.Error("layer of \"" + o.name + "\" must be 0 to 31");
+    o.layer = 0;
+  }
+  glm::vec3 euler = o.transform().localEulerAngles();
+  ReadVec3(j, "position", o.transform().localPosition, ctx);
+  ReadVec3(j, "scale", o.transform().localScale, ctx);
+  if (j.contains("rotation") && ReadVec3(j, "rotation", euler, ctx)) o.transform().SetLocalEulerAngles(euler);
+}
+
+// Finds a scene object description by path through "objects" and "children".
+Json* FindObjectJson(Json& list, std::string_view path) {
+  const std::size_t slash = path.find('/');
+  const std::string_view first = path.substr(0, slash);
+  if (!list.is_array()) return nullptr;
+  for (Json& o : list) {
+    if (!o.is_object() || !o.contains("name") || o["name"] != first) continue;
+    if (slash == std::string_view::npos) return &o;
+    if (!o.contains("children")) return nullptr;
+    return FindObjectJson(o["children"], path.substr(slash + 1));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+AssetStore::AssetStore(Runtime& runtime, std::filesystem::path root) : runtime_(runtime), root_(std::move(root)) {}
+AssetStore::~AssetStore() = default;
+
+Object& AssetStore::AddTemplate(std::string name, std::unique_ptr<Object> object) {
+  object->ForEachInTree([](Object& o) { o.isTemplate_ = true; });
+  Object& ref = *object;
+  templates_[std::move(name)] = std::move(object);
+  return ref;
+}
+
+Object* AssetStore::Template(std::string_view name) {
+  if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
+  if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
+    Log::Error("Template \"" + std::string(name) + "\" refers to itself");
+    return nullptr;
+  }
+  const std::filesystem::path path = root_ / "templates" / (std::string(name) + ".json");
+  const Json j = ReadJsonFile(path);
+  if (j.is_null()) return nullptr;
+  loading_.emplace_back(name);
+  LoadContext ctx;
+  ctx.runtime = &runtime_;
+  ctx.source = path.filename().string();
+  std::unique_ptr<Object> object = BuildObject(j, ctx, /*asTemplate=*/true);
+  ctx.root = object.get();
+  for (auto& resolve : ctx.deferred) resolve();
+  loading_.pop_back();
+  if (!object) return nullptr;
+  return &AddTemplate(std::string(name), std::move(object));
+}
+
+std::unique_ptr<Object> AssetStore::BuildObject(const Json& j, LoadContext& ctx, bool asTemplate) {
+  if (!j.is_object()) {
+    ctx.Error("an object must be a JSON object");
+    return nullptr;
+  }
+  std::unique_ptr<Object> object;
+  if (j.contains("template")) {
+    const Object* original = j["template"].is_string() ? Template(j["template"].get<std::string>()) : nullptr;
+    if (!original) {
+      ctx.Error("object refers to a missing template");
+      return nullptr;
+    }
+    object = runtime_.CloneTree(*original);
+  } else {
+    object = std::make_unique<Object>(runtime_, "Object");
+  }
+  object->isTemplate_ = asTemplate;
+  ApplyObjectHeader(*object, j, ctx);
+  if (j.contains("active") && j["active"].is_boolean()) object->activeSelf_ = j["active"].get<bool>();
+  if (j.contains("components")) ApplyComponents(*object, j["components"], ctx);
+  if (j.contains("children") && j["children"].is_array()) {
+    for (const Json& c : j["children"]) {
+      std::unique_ptr<Object> child = BuildObject(c, ctx, asTemplate);
+      if (!child) continue;
+      child->parent_ = object.get();
+      object->children_.push_back(std::move(child));
+    }
+  }
+  if (asTemplate) object->ForEachInTree([](Object& o) { o.isTemplate_ = true; });
+  return object;
+}
+
+void AssetStore::ApplyComponents(Object& object, const Json& list, LoadContext& ctx) {
+  if (!list.is_array()) {
+    ctx.Error("\"components\" of \"" + object.name + "\" must be an array");
+    return;
+  }
+  for (const Json& c : list) {
+    const std::string typeName = c.is_object() && c.contains("type") && c["type"].is_string() ? c["type"].get<std::string>() : "";
+    const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
+    if (!type || !type->create) {
+      ctx.Error("unknown component type \"" + typeName + "\" on \"" + object.name + "\"");
+      continue;
+    }
+    Component* component = nullptr;
+    for (const auto& existing : object.components())
+      if (&existing->type() == type) component = existing.get();
+    if (!component) component = &object.AddComponent(type->create(), *type);
+    if (c.contains("enabled") && c["enabled"].is_boolean()) component->SetEnabled(c["enabled"].get<bool>());
+    if (!c.contains("fields")) continue;
+    if (!c["fields"].is_object()) {
+      ctx.Error("\"fields\" of " + typeName + " must be an object");
+      continue;
+    }
+    for (const auto& [fieldName, value] : c["fields"].items()) {
+      const FieldInfo* field = type->FindField(fieldName);
+      if (!field)
+        ctx.Error(typeName + " has no field \"" + fieldName + "\"");
+      else if (!field->load(*component, value, ctx))
+        ctx.Error("bad value for " + typeName + "." + fieldName + " on \"" + object.name + "\"");
+    }
+  }
+}
+
+std::string AssetStore::SceneName(int number) {
+  const Json list = ReadJsonFile(root_ / "scenes" / "list.json");
+  if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array()) return {};
+  const Json& names = list["scenes"];
+  if (number < 0 || std::size_t(number) >= names.size() || !names[std::size_t(number)].is_string()) return {};
+  return names[std::size_t(number)].get<std::string>();
+}
+
+bool AssetStore::BuildScene(int number, const std::vector<std::string>& overrides, std::vector<Object*>& newRoots) {
+  const std::string name = SceneName(number);
+  if (name.empty()) {
+    Log::Error("No scene number " + std::to_string(number) + " in scenes/list.json");
+    return false;
+  }
+  Json scene = ReadJsonFile(root_ / "scenes" / (name + ".json"));
+  if (!scene.is_object() || !scene.contains("objects")) {
+    Log::Error("Scene " + name + " has no \"objects\"");
+    return false;
+  }
+  for (const std::string& o : overrides) {
+    std::string error;
+    if (!ApplyOverride(scene, o, error)) Log::Warning("Override \"" + o + "\" not applied to scene " + name + ": " + error);
+  }
+  LoadContext ctx;
+  ctx.runtime = &runtime_;
+  ctx.source = name + ".json";
+  for (const Json& o : scene["objects"]) {
+    std::unique_ptr<Object> object = BuildObject(o, ctx, /*asTemplate=*/false);
+    if (!object) continue;
+    newRoots.push_back(object.get());
+    runtime_.AdoptRoot(std::move(object));
+  }
+  for (auto& resolve : ctx.deferred) resolve();
+  return true;
+}
+
+bool AssetStore::ApplyOverride(Json& scene, std::string_view override, std::string& error) {
+  const std::size_t eq = override.find('=');
+  const std::string_view target = override.substr(0, eq);
+  const std::size_t slash = target.rfind('/');
+  const std::size_t dot = target.rfind('.');
+  if (eq == std::string_view::npos || slash == std::string_view::npos || dot == std::string_view::npos || dot < slash) {
+    error = "expected Object/Component.field=value";
+    return false;
+  }
+  const std::string_view path = target.substr(0, slash);
+  const std::string typeName(target.substr(slash + 1, dot - slash - 1));
+  const std::string field(target.substr(dot + 1));
+  const std::string valueText(override.substr(eq + 1));
+  Json value = Json::parse(valueText, nullptr, false);
+  if (value.is_discarded()) value = valueText;  // a bare word is a text
+
+  Json* object = FindObjectJson(scene["objects"], path);
+  if (!object) {
+    error = "no object " + std::string(path);
+    return false;
+  }
+  Json& components = (*object)["components"];
+  if (!components.is_array()) components = Json::array();
+  for (Json& c : components)
+    if (c.is_object() && c.value("type", "") == typeName) {
+      c["fields"][field] = value;
+      return true;
+    }
+  // A template instance may not list the component; the entry sets the template's one.
+  components.push_back({{"type", typeName}, {"fields", {{field, value}}}});
+  return true;
+}
+
+}  // namespace rt
