@@ -25,6 +25,7 @@
 
 #include "runtime/log/log.h"
 #include "runtime/object/object.h"
+#include "runtime/platform/screen.h"
 #include "runtime/tasks/task_scheduler.h"
 #include "runtime/time/clock.h"
 #include "runtime/time/random.h"
@@ -100,6 +101,7 @@ class Runtime {
   Prefs& prefs() { return *prefs_; }
   LayerTable& layers() { return *layers_; }
   QualitySettings& quality() { return *quality_; }
+  Screen& screen() { return screen_; }
 
   // The frame clock drives Time; the work clock drives budget stopwatches. Tests replace either.
   void SetFrameClock(std::shared_ptr<Clock> clock);
@@ -159,6 +161,7 @@ class Runtime {
   std::unique_ptr<Prefs> prefs_;
   std::unique_ptr<LayerTable> layers_;
   std::unique_ptr<QualitySettings> quality_;
+  Screen screen_;
   std::vector<std::shared_ptr<void>> state_;
 
   std::vector<std::unique_ptr<Object>> roots_;

@@ -104,7 +104,7 @@ struct FieldCodec<std::string> {
 template <class V>
 struct VectorCodec {
   static bool Load(const Json& j, V& out, LoadContext&) {
-    if (!j.is_array() || j.size() != V::length()) return false;
+    if (!j.is_array() || j.size() != std::size_t(V::length())) return false;
     for (int i = 0; i < V::length(); ++i) {
       if (!j[i].is_number()) return false;
       out[i] = j[i].get<float>();

@@ -40,8 +40,6 @@ class Component;
 
 template <class T>
 class Handle {
-  static_assert(std::is_same_v<T, Object> || std::is_base_of_v<Component, T>, "handles name objects or components");
-
  public:
   Handle() = default;
   Handle(std::nullptr_t) {}
@@ -81,6 +79,7 @@ class Handle {
 // Objects and components both carry their slot; the constructor only needs these two accessors.
 template <class T>
 Handle<T>::Handle(T* target) {
+  static_assert(std::is_same_v<T, Object> || std::is_base_of_v<Component, T>, "handles name objects or components");
   if (!target) return;
   table_ = target->TrackingTable();
   ref_ = target->TrackingSlot();
