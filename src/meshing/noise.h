@@ -1,9 +1,9 @@
 // Smooth two-dimensional gradient noise for the terrain generators.
 //
 // The generators' formulas were tuned for a noise of about 0 to 1 that sits near 0.5 on every integer
-// lattice point, so that is what this returns. Saved worlds only store the edits; the untouched terrain
-// is regenerated from the seed, so these values must never change between builds, machines or
-// compilers: the golden-value test guards them.
+// lattice point, so that is what this returns. A world's terrain is made from its seed through this
+// noise, so chunks generated later must match those generated earlier: the values must never change
+// between builds, machines or compilers, and the golden-value test guards them.
 #pragma once
 
 // Value in [0, 1], 0.5 on every integer lattice point, continuous in both coordinates and repeating

@@ -24,9 +24,7 @@ struct Utf8EncodeResult {
 Utf8EncodeResult EncodeUnitsUtf8(std::u16string_view units);
 
 // True for the units a region entry cannot hold (see above).
-constexpr bool IsUnitUnfitForRegionEntry(char16_t unit) {
-  return (unit >= 0xD800 && unit <= 0xDFFF) || unit == 0xFFFF;
-}
+constexpr bool IsUnitUnfitForRegionEntry(char16_t unit) { return (unit >= 0xD800 && unit <= 0xDFFF) || unit == 0xFFFF; }
 
 struct Utf8DecodeResult {
   bool ok = true;

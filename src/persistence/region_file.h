@@ -1,0 +1,65 @@
+// Region files: the chunk data strings of a cube of 10 x 10 x 10 chunks in one file.
+//
+// A file holds 1000 entries in slot order, joined by U+FFFF, written as UTF-8 without a byte-order mark;
+// an entry is a chunk data string or empty. These are the pure pieces: addresses, the file name and the
+// two directions of the file form. Reading and writing files, and the caches, belong to the callers.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/index.h"
+#include "persistence/chunk_data_string.h"
+
+namespace Voxaria {
+
+constexpr int kRegionEntries = 1000;
+
+// Each component divided by 10, rounding toward minus infinity: chunks -1..-10 lie in region -1.
+Index GetRegionIndex(const Index& chunk);
+
+// (100 f(z) + 10 f(y) + f(x)) mod 1000, with f(c) = c, or -c - 1 for negative c. The full components
+// enter the sum; every chunk of one region gets a different slot.
+int GetChunkSlot(const Index& chunk);
+
+// The region's text "x,y,z" followed by ",.region".
+std::string RegionFileName(const Index& region);
+
+// The first unit of an entry that the file form cannot carry (U+D800..U+DFFF, U+FFFF), if any. Only
+// chunks of side length 39 or more, or block ids of 55296 and above, produce such strings; the writer of
+// a region keeps the slot's earlier entry instead of storing one (and logs the refusal).
+std::optional<std::size_t> FindUnitUnfitForRegion(std::u16string_view entry);
+
+struct RegionEncodeResult {
+  bool ok = true;
+  std::string bytes;  // the whole file when ok; empty otherwise, so a refused file is never written
+  int badSlot = -1;   // when not ok: the first entry the file form cannot carry
+  std::string error;  // when not ok: what is wrong, for the log
+};
+
+// The entries joined by U+FFFF (EF BF BF). 1000 empty entries give the new-file form, 999 separators
+// (2997 bytes). An entry holding a unit the form cannot carry makes the whole file refused rather than
+// written damaged: the caller keeps the file on disk as it is.
+RegionEncodeResult EncodeRegionFile(const std::vector<ChunkDataString>& entries);
+
+struct RegionReadResult {
+  bool ok = false;
+  std::vector<ChunkDataString> entries;  // exactly kRegionEntries when ok
+  std::string error;                     // when not ok: why the file does not decode
+  std::size_t missingEntries = 0;        // entries the file lacked, filled in as empty
+  std::size_t surplusEntries = 0;        // entries past the 1000th, dropped
+};
+
+// Splits a file's bytes into its entries. A file that is not strict UTF-8 gives ok = false, and the
+// caller must leave it alone. A well-formed file with too few or too many entries still gives 1000
+// (padded with empty ones, or the first 1000), counted in missingEntries / surplusEntries so the caller
+// can warn.
+RegionReadResult DecodeRegionFile(std::string_view bytes);
+
+// The warning for a file that held other than 1000 entries; empty when it held exactly 1000.
+std::string RegionEntryCountWarning(const RegionReadResult& result);
+
+}  // namespace Voxaria
