@@ -1,0 +1,80 @@
+#include "runtime/physics/bullet_shape.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/log/log.h"
+#include "runtime/physics/mesh_collider.h"
+
+namespace rt {
+
+namespace {
+
+constexpr float kDefaultMargin = 0.04f;
+constexpr float kSmallest = 1e-4f;  // a zero-sized shape would divide by zero inside the solver
+
+float MaxAxis(glm::vec3 v) { return std::max({v.x, v.y, v.z}); }
+
+std::unique_ptr<btCollisionShape> MakeBox(const ColliderShape& s, glm::vec3 scale) {
+  const glm::vec3 half = glm::max(glm::abs(s.size * scale) * 0.5f, glm::vec3(kSmallest));
+  auto box = std::make_unique<btBoxShape>(ToBullet(half));
+  // Bullet keeps the margin inside the box; a box thinner than two margins needs a smaller one.
+  box->setMargin(std::min(kDefaultMargin, 0.5f * std::min({half.x, half.y, half.z})));
+  return box;
+}
+
+std::unique_ptr<btCollisionShape> MakeSphere(const ColliderShape& s, glm::vec3 scale) {
+  return std::make_unique<btSphereShape>(std::max(std::abs(s.radius) * MaxAxis(scale), kSmallest));
+}
+
+std::unique_ptr<btCollisionShape> MakeCapsule(const ColliderShape& s, glm::vec3 scale) {
+  const float radius = std::max(std::abs(s.radius) * std::max(scale.x, scale.z), kSmallest);
+  const float length = std::abs(s.height) * scale.y;
+  return std::make_unique<btCapsuleShape>(radius, std::max(0.0f, length - 2.0f * radius));
+}
+
+// The scale is baked into the vertices: a mesh shape with a local scaling would rebuild its tree anyway.
+std::unique_ptr<BulletShape> MakeMesh(const MeshCollider& collider, glm::vec3 scale) {
+  auto built = std::make_unique<BulletShape>();
+  built->mesh = collider.sharedMesh;
+  const Mesh& mesh = *collider.sharedMesh;
+  for (const glm::vec3& v : mesh.vertices())
+    for (int axis = 0; axis < 3; ++axis) built->vertices.push_back(v[axis] * scale[axis]);
+  for (int sub = 0; sub < mesh.SubMeshCount(); ++sub)
+    for (std::uint32_t index : mesh.GetTriangles(sub)) built->indices.push_back(static_cast<int>(index));
+  if (built->indices.size() < 3) return nullptr;
+  btIndexedMesh part;
+  part.m_numTriangles = static_cast<int>(built->indices.size() / 3);
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(built->indices.data());
+  part.m_triangleIndexStride = 3 * sizeof(int);
+  part.m_numVertices = static_cast<int>(mesh.VertexCount());
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(built->vertices.data());
+  part.m_vertexStride = 3 * sizeof(btScalar);
+  built->triangles = std::make_unique<btTriangleIndexVertexArray>();
+  built->triangles->addIndexedMesh(part, PHY_INTEGER);
+  built->shape = std::make_unique<btBvhTriangleMeshShape>(built->triangles.get(), true);
+  return built;
+}
+
+}  // namespace
+
+std::unique_ptr<BulletShape> BuildBulletShape(const Collider& collider, glm::vec3 scale) {
+  if (!collider.HasGeometry()) return nullptr;
+  scale = glm::abs(scale);
+  const ColliderShape s = collider.Shape();
+  if (s.kind == ColliderShape::Kind::Mesh) {
+    const auto* meshCollider = dynamic_cast<const MeshCollider*>(&collider);
+    if (!meshCollider || !meshCollider->sharedMesh) {
+      Log::Warning("MeshCollider on \"" + collider.object().name + "\" has no mesh");
+      return nullptr;
+    }
+    return MakeMesh(*meshCollider, scale);
+  }
+  auto built = std::make_unique<BulletShape>();
+  built->shape = s.kind == ColliderShape::Kind::Box      ? MakeBox(s, scale)
+                 : s.kind == ColliderShape::Kind::Sphere ? MakeSphere(s, scale)
+                                                         : MakeCapsule(s, scale);
+  return built;
+}
+
+}  // namespace rt

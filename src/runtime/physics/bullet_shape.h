@@ -1,0 +1,34 @@
+// Bullet's shape for one collider, with the triangle data a mesh shape points into. Internal to the
+// physics world; game code never sees Bullet types.
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+
+#include <glm/vec3.hpp>
+#include <memory>
+#include <vector>
+
+namespace rt {
+
+class Collider;
+class Mesh;
+
+struct BulletShape {
+  std::unique_ptr<btCollisionShape> shape;
+  // A mesh shape reads its triangles from here, so they live as long as it does.
+  std::vector<btScalar> vertices;
+  std::vector<int> indices;
+  std::unique_ptr<btTriangleIndexVertexArray> triangles;
+  // Held so that a replaced mesh cannot be freed and another one made at its address while this
+  // shape still stands for it.
+  std::shared_ptr<Mesh> mesh;
+};
+
+// The collider's geometry with the object's scale applied, centred on its own origin (the collider's
+// `center` is placed by the caller). Null when there is nothing to collide with.
+std::unique_ptr<BulletShape> BuildBulletShape(const Collider& collider, glm::vec3 scale);
+
+inline btVector3 ToBullet(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline glm::vec3 FromBullet(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+
+}  // namespace rt

@@ -1,0 +1,31 @@
+// A static triangle mesh made of every sub-mesh of `sharedMesh`, placed by the object's transform (scale
+// included). Replacing the mesh, or changing the one it holds, rebuilds the collider before the next
+// physics step; a mesh without triangles gives no collider at all. Mesh colliders never join a
+// Rigidbody's shape: on a moving object they follow it.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "runtime/physics/collider.h"
+#include "runtime/render/mesh.h"
+
+namespace rt {
+
+class MeshCollider : public Collider {
+ public:
+  static constexpr std::string_view kTypeName = "MeshCollider";
+  // The mesh is made at run time (chunks build theirs), so only the trigger flag comes from files.
+  static void Describe(FieldTable<MeshCollider>& f) { DescribeCollider(f); }
+
+  std::shared_ptr<Mesh> sharedMesh;
+
+  ColliderShape Shape() const override {
+    return ColliderShape{.kind = ColliderShape::Kind::Mesh,
+                         .mesh = sharedMesh.get(),
+                         .meshVersion = sharedMesh ? sharedMesh->Version() : 0};
+  }
+  bool HasGeometry() const override { return sharedMesh && !sharedMesh->Empty() && sharedMesh->IndexCount() >= 3; }
+};
+
+}  // namespace rt

@@ -1,0 +1,63 @@
+// The physics service: a Bullet world that mirrors the scene's colliders and rigid bodies.
+//
+// Each physics step (FixedStep, after the fixed-step hooks):
+//   1. sync: new, changed, moved, enabled and disabled colliders and bodies are brought into the Bullet
+//      world (a mesh collider whose mesh was replaced or changed is rebuilt; an object moved by its
+//      transform is moved; a changed layer or collision matrix refilters its pairs);
+//   2. Bullet steps once by the fixed step;
+//   3. every dynamic body's object takes the body's position, rotation and velocity;
+//   4. trigger and collision events go out (see ContactTracker).
+// Ray casts sync first too, so they see a mesh replaced or an object moved since the last step.
+//
+// Pairs are filtered as the game expects of an engine: colliders whose object layers ignore each other
+// (LayerTable) never touch, two colliders of the same body never touch, and a pair needs at least one side
+// on a Rigidbody, so static scenery (chunk against chunk) costs nothing.
+//
+// A body's shape is made of the non-trigger box, sphere and capsule colliders on its object and its
+// descendants, and is filtered by the layer of the body's object. Triggers and mesh colliders under a
+// body are separate objects that follow it.
+#pragma once
+
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <memory>
+
+#include "runtime/loop/service.h"
+#include "runtime/physics/ray.h"
+
+namespace rt {
+
+class Runtime;
+class Collider;
+class Rigidbody;
+
+class PhysicsWorld : public Service {
+ public:
+  explicit PhysicsWorld(Runtime& runtime);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void FixedStep(float dt) override;
+  void OnComponentDestroyed(Component& component) override;
+
+  // Colliders and bodies join when they are created (their create hook calls these).
+  void Register(Collider& collider);
+  void Register(Rigidbody& body);
+
+  // The closest collider (triggers included) along the ray within `maxDistance` whose object's layer is
+  // in `layerMask`.
+  bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask);
+
+  glm::vec3 gravity() const;
+  void SetGravity(glm::vec3 gravity);
+
+  // Whether the collider takes part in physics right now (enabled, active, with geometry, synced).
+  bool Contains(const Collider& collider) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rt

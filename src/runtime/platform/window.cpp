@@ -1,0 +1,93 @@
+#include "runtime/platform/window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <string>
+
+#include "runtime/log/log.h"
+
+namespace rt::platform {
+
+namespace {
+
+void LogSdlFailure(const std::string& what) { Log::Error(what + ": " + SDL_GetError()); }
+
+void RequestCoreContext() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
+  std::unique_ptr<Window> window(new Window());
+  if (!window->Create(options)) return nullptr;
+  return window;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::Create(const WindowOptions& options) {
+  offscreen_ = options.offscreen;
+  // Chosen by hint rather than by the environment so that a user's SDL_VIDEODRIVER still picks the
+  // windowed driver, while an offscreen run never tries to reach a display.
+  if (offscreen_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    LogSdlFailure(offscreen_ ? "cannot start SDL's offscreen video" : "cannot open a display");
+    return false;
+  }
+  videoInitialised_ = true;
+  RequestCoreContext();
+  const Uint32 flags =
+      SDL_WINDOW_OPENGL | (offscreen_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                             options.height, flags);
+  if (!window_) {
+    LogSdlFailure("cannot create a window");
+    return false;
+  }
+  return CreateContext(options);
+}
+
+bool Window::CreateContext(const WindowOptions& options) {
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    LogSdlFailure("cannot create an OpenGL 3.3 core context");
+    return false;
+  }
+  if (epoxy_gl_version() < 33) {
+    Log::Error("the OpenGL context is version " + std::to_string(epoxy_gl_version()) + ", 3.3 is needed");
+    return false;
+  }
+  if (!offscreen_ && options.vsync) vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+            (renderer ? renderer : "an unknown renderer") + " (" + SDL_GetCurrentVideoDriver() + ")");
+  return true;
+}
+
+void Window::PollEvents(const std::function<void(const SDL_Event&)>& handle) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handle(event);
+}
+
+void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+glm::ivec2 Window::DrawableSize() const {
+  glm::ivec2 size{0};
+  SDL_GL_GetDrawableSize(window_, &size.x, &size.y);
+  return size;
+}
+
+}  // namespace rt::platform
