@@ -1,9 +1,27 @@
 #include "core/game_components.h"
 
+#include "core/chunk.h"
+#include "core/chunk_manager.h"
+#include "core/engine.h"
+#include "core/terrain_generator.h"
+#include "core/voxel.h"
+#include "meshing/chunk_mesh_creator.h"
+#include "meshing/example_terrain_generator.h"
+#include "meshing/example_terrain_generator_with_trees.h"
+#include "meshing/flat_terrain_generator.h"
 #include "runtime/object/component_registry.h"
 #include "runtime/runtime_components.h"
 
 void RegisterGameComponents() {
   rt::RegisterRuntimeComponents();
   [[maybe_unused]] rt::ComponentRegistry& registry = rt::ComponentRegistry::Instance();
+  registry.Register<Voxaria::Engine>();
+  registry.Register<Voxaria::ChunkManager>();
+  registry.Register<Voxaria::Voxel>();
+  registry.Register<Voxaria::Chunk>();
+  registry.Register<Voxaria::ChunkMeshCreator>();
+  registry.Register<Voxaria::TerrainGenerator>();
+  registry.Register<Voxaria::ExampleTerrainGenerator>();
+  registry.Register<Voxaria::ExampleTerrainGeneratorWithTrees>();
+  registry.Register<Voxaria::FlatTerrainGenerator>();
 }

@@ -1,0 +1,276 @@
+#include "core/chunk.h"
+
+#include <cmath>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "core/chunk_manager.h"
+#include "core/engine.h"
+#include "core/terrain_generator.h"
+#include "meshing/chunk_mesh_creator.h"
+#include "runtime/log/log.h"
+#include "runtime/render/mesh_filter.h"
+
+namespace Voxaria {
+
+namespace {
+
+constexpr int kSlotCount = 6;
+
+constexpr Index kSlotOffsets[kSlotCount] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+
+constexpr int Opposite(int slot) { return slot % 2 == 0 ? slot + 1 : slot - 1; }
+
+constexpr int Slot(Direction d) { return static_cast<int>(d); }
+
+std::int32_t TruncateTowardZero(float v) {
+  // Chunk objects sit at integer grid coordinates; anything else (or a value past 32 bits) is refused
+  // rather than converted with undefined behaviour.
+  if (!std::isfinite(v) || v >= 2147483648.0f || v < -2147483648.0f) return 0;
+  return static_cast<std::int32_t>(v);
+}
+
+// One step of the walk: the neighbour slot to move into and the position there, or none when (x, y, z)
+// already lies in a chunk of side s. The axes are resolved x first, then y, then z.
+struct WalkStep {
+  int slot = -1;
+};
+
+WalkStep NextStep(int& x, int& y, int& z, int s) {
+  if (x < 0) return x += s, WalkStep{Slot(Direction::left)};
+  if (x >= s) return x -= s, WalkStep{Slot(Direction::right)};
+  if (y < 0) return y += s, WalkStep{Slot(Direction::down)};
+  if (y >= s) return y -= s, WalkStep{Slot(Direction::up)};
+  if (z < 0) return z += s, WalkStep{Slot(Direction::back)};
+  if (z >= s) return z -= s, WalkStep{Slot(Direction::forward)};
+  return {};
+}
+
+}  // namespace
+
+// ---- the chunk registry ----
+// The registry's maps belong to ChunkManager, whose header can only declare them (handles need the
+// complete Chunk type). They are defined here, with the three registry operations a chunk needs.
+
+rt::PerRuntime<std::unordered_map<std::string, rt::Handle<Chunk>>> ChunkManager::Chunks;
+rt::PerRuntime<std::deque<rt::Handle<Chunk>>> ChunkManager::chunkUpdateQueue;
+rt::PerRuntime<std::vector<rt::Handle<Chunk>>> ChunkManager::chunksToDestroy;
+
+namespace {
+
+void RegisterInRegistry(Chunk& chunk) {
+  const std::string key = chunk.ChunkIndex.ToString();
+  auto& chunks = ChunkManager::Chunks.get();
+  if (const auto it = chunks.find(key); it != chunks.end() && it->second) {
+    rt::Log::Error("Voxaria: ChunkManager: a chunk is already registered at " + key +
+                   "; the new chunk stays unregistered.");
+    return;
+  }
+  chunks[key] = rt::Handle<Chunk>(chunk);
+}
+
+void UnregisterFromRegistry(const Chunk& chunk) {
+  auto& chunks = ChunkManager::Chunks.get();
+  // Only the listed chunk leaves: a refused second chunk at the same index must not take the first along.
+  if (const auto it = chunks.find(chunk.ChunkIndex.ToString()); it != chunks.end() && it->second.get() == &chunk)
+    chunks.erase(it);
+}
+
+Chunk* FindInRegistry(const Index& index) {
+  const auto& chunks = ChunkManager::Chunks.get();
+  const auto it = chunks.find(index.ToString());
+  return it == chunks.end() ? nullptr : it->second.get();
+}
+
+}  // namespace
+
+// ---- creation ----
+
+void Chunk::OnCreate() {
+  const glm::vec3 placed = transform().position();
+  ChunkIndex = Index(TruncateTowardZero(placed.x), TruncateTowardZero(placed.y), TruncateTowardZero(placed.z));
+  sideLength_ = Engine::ChunkSideLength;
+  if (sideLength_ < 1) {
+    // Nothing can be stored; the walk then reads every voxel as unloaded and drops every write.
+    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": the chunk side length " +
+                   std::to_string(sideLength_) + " is below 1; the chunk holds no voxels.");
+    sideLength_ = 0;
+  }
+  squaredSideLength_ = sideLength_ * sideLength_;
+  NeighborChunks = {};
+  meshCreator = rt::Handle<rt::Component>(GetComponent<ChunkMeshCreator>());
+  Fresh = true;
+  RegisterInRegistry(*this);
+  voxelData_.assign(std::size_t(squaredSideLength_) * std::size_t(sideLength_), 0);
+  const glm::vec3 grid = ChunkIndex.ToVector() * float(sideLength_);
+  transform().SetPosition(grid * transform().localScale);
+}
+
+void Chunk::OnDestroy() { UnregisterFromRegistry(*this); }
+
+// ---- voxel access that follows neighbours ----
+
+const Chunk* Chunk::Walk(int& x, int& y, int& z) const {
+  const Chunk* current = this;
+  for (;;) {
+    if (current->sideLength_ < 1) return nullptr;
+    const WalkStep step = NextStep(x, y, z, current->sideLength_);
+    if (step.slot < 0) return current;
+    current = current->NeighborChunks[std::size_t(step.slot)].get();
+    if (!current) return nullptr;
+  }
+}
+
+Chunk* Chunk::Walk(int& x, int& y, int& z) { return const_cast<Chunk*>(std::as_const(*this).Walk(x, y, z)); }
+
+std::uint16_t Chunk::GetVoxel(int x, int y, int z) const {
+  const Chunk* holder = Walk(x, y, z);
+  return holder ? holder->voxelData_[std::size_t(holder->FlatIndex(x, y, z))] : kUnloadedVoxel;
+}
+
+void Chunk::SetVoxel(int x, int y, int z, std::uint16_t data, bool updateMesh) {
+  Chunk* holder = Walk(x, y, z);
+  if (!holder) return;
+  holder->voxelData_[std::size_t(holder->FlatIndex(x, y, z))] = data;
+  if (!updateMesh) return;
+  holder->UpdateNeighborsIfNeeded(x, y, z);
+  holder->FlaggedToUpdate = true;
+}
+
+// ---- voxel access inside this chunk only ----
+
+void Chunk::LogOutside(int x, int y, int z, std::string_view operation) const {
+  rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": " + std::string(operation) + " at (" +
+                 std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) +
+                 ") lies outside the chunk; refused.");
+}
+
+std::optional<std::uint16_t> Chunk::GetVoxelSimple(int x, int y, int z) const {
+  if (!Contains(x, y, z)) {
+    LogOutside(x, y, z, "GetVoxelSimple");
+    return std::nullopt;
+  }
+  return voxelData_[std::size_t(FlatIndex(x, y, z))];
+}
+
+std::optional<std::uint16_t> Chunk::GetVoxelSimple(int arrayIndex) const {
+  if (arrayIndex < 0 || arrayIndex >= GetDataLength()) {
+    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": GetVoxelSimple at array index " +
+                   std::to_string(arrayIndex) + " lies outside the chunk; refused.");
+    return std::nullopt;
+  }
+  return voxelData_[std::size_t(arrayIndex)];
+}
+
+bool Chunk::SetVoxelSimple(int x, int y, int z, std::uint16_t data) {
+  if (!Contains(x, y, z)) {
+    LogOutside(x, y, z, "SetVoxelSimple");
+    return false;
+  }
+  voxelData_[std::size_t(FlatIndex(x, y, z))] = data;
+  return true;
+}
+
+bool Chunk::SetVoxelSimple(int arrayIndex, std::uint16_t data) {
+  if (arrayIndex < 0 || arrayIndex >= GetDataLength()) {
+    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": SetVoxelSimple at array index " +
+                   std::to_string(arrayIndex) + " lies outside the chunk; refused.");
+    return false;
+  }
+  voxelData_[std::size_t(arrayIndex)] = data;
+  return true;
+}
+
+Index Chunk::GetAdjacentIndex(int x, int y, int z, Direction direction) const {
+  const int slot = Slot(direction);
+  if (slot < 0 || slot >= kSlotCount) {
+    rt::Log::Error("Chunk.GetAdjacentIndex failed! Returning default index.");
+    return {x, y, z};
+  }
+  const Index& step = kSlotOffsets[slot];
+  return {x + step.x, y + step.y, z + step.z};
+}
+
+glm::vec3 Chunk::VoxelIndexToPosition(int x, int y, int z) const {
+  return transform().TransformPoint(glm::vec3(float(x), float(y), float(z)));
+}
+
+// ---- neighbours ----
+
+void Chunk::UpdateNeighborsIfNeeded(int x, int y, int z) {
+  const int last = sideLength_ - 1;
+  const auto flag = [this](Direction low, Direction high, int at, int lastAt) {
+    Chunk* lowChunk = NeighborChunks[std::size_t(Slot(low))].get();
+    Chunk* highChunk = NeighborChunks[std::size_t(Slot(high))].get();
+    if (at == 0 && lowChunk)
+      lowChunk->FlaggedToUpdate = true;
+    else if (at == lastAt && highChunk)
+      highChunk->FlaggedToUpdate = true;
+  };
+  flag(Direction::left, Direction::right, x, last);
+  flag(Direction::down, Direction::up, y, last);
+  flag(Direction::back, Direction::forward, z, last);
+}
+
+bool Chunk::GetNeighbors() {
+  bool allFilled = true;
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    rt::Handle<Chunk>& neighbour = NeighborChunks[std::size_t(slot)];
+    if (!neighbour) {
+      const Index& step = kSlotOffsets[slot];
+      neighbour = FindInRegistry(Index(ChunkIndex.x + step.x, ChunkIndex.y + step.y, ChunkIndex.z + step.z));
+    }
+    allFilled = allFilled && bool(neighbour);
+  }
+  return allFilled;
+}
+
+bool Chunk::HasBuiltMesh() const {
+  const auto* filter = GetComponent<rt::MeshFilter>();
+  return filter && filter->sharedMesh;
+}
+
+void Chunk::ConnectNeighbors() {
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    Chunk* neighbour = NeighborChunks[std::size_t(slot)].get();
+    if (!neighbour || !neighbour->HasBuiltMesh()) continue;
+    rt::Handle<Chunk>& backLink = neighbour->NeighborChunks[std::size_t(Opposite(slot))];
+    if (backLink) continue;
+    neighbour->AddToQueueWhenReady();
+    backLink = rt::Handle<Chunk>(this);
+  }
+}
+
+// ---- filling ----
+
+void Chunk::ClearVoxelData() { voxelData_.assign(std::size_t(squaredSideLength_) * std::size_t(sideLength_), 0); }
+
+void Chunk::CreateVoxel() {
+  GetNeighbors();
+  if (Engine::SaveVoxelData && TryLoadVoxelData()) return;
+  auto* generator = GetComponent<TerrainGenerator>();
+  if (!generator) {
+    // A chunk template without a generator cannot fill its voxels; the chunk stays empty but takes part
+    // in the world's life like any other, so its neighbours are not held back waiting for it.
+    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + " has no terrain generator; it stays empty.");
+    Empty = true;
+    VoxelsDone = true;
+    return;
+  }
+  generator->InitializeGenerator();
+}
+
+bool Chunk::TryLoadVoxelData() {
+  // Stored voxels come from the chunk's save-file component, which the world does not carry yet: until
+  // then no chunk has stored data and every chunk is generated.
+  return false;
+}
+
+void Chunk::AddToQueueWhenReady() {
+  // Hook for the readiness routine of the chunk's life: it waits until this chunk and its present
+  // neighbours have voxels and then hands the chunk to the update queue. Nothing queues chunks yet.
+}
+
+}  // namespace Voxaria

@@ -1,0 +1,370 @@
+#include "core/engine.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "core/chunk_manager.h"
+#include "runtime/files/files.h"
+#include "runtime/log/log.h"
+#include "runtime/physics/layers.h"
+#include "runtime/platform/device.h"
+#include "runtime/platform/quality_settings.h"
+#include "runtime/prefs/prefs.h"
+#include "runtime/render/mesh_renderer.h"
+
+namespace Voxaria {
+
+namespace {
+
+constexpr std::string_view kWorldNumberKey = "worldInt";
+constexpr int kNoCollideLayer = 26;
+constexpr float kSmallestChunkTimeout = 0.00001f;
+// Seeds are drawn from [0, 65535): the terrain noise is sampled at world position + seed in floats,
+// which stay exact this far out.
+constexpr int kSeedRangeEnd = 65535;
+// The largest side whose cube of voxels still fits a 32-bit count (1290^3 < 2^31 <= 1291^3).
+constexpr int kLargestChunkSideLength = 1290;
+
+// ---- small helpers ----
+
+void StartupError(const std::string& text) {
+  rt::Log::Error(text);
+  rt::Log::RequestDebugPause();
+}
+
+std::string_view TrimWhiteSpace(std::string_view s) {
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The whole text as a signed 32-bit decimal integer, white space around it and a leading sign allowed.
+// A UTF-8 byte-order mark that an editor put in front is skipped rather than costing the world its seed.
+std::optional<std::int32_t> ParseSeedText(std::string_view text) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  text = TrimWhiteSpace(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  std::int32_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+rt::Object* TableEntry(std::uint16_t voxelId) {
+  const std::vector<rt::Handle<rt::Object>>& blocks = Engine::Blocks;
+  return voxelId < blocks.size() ? blocks[voxelId].get() : nullptr;
+}
+
+rt::Object* EmptyBlockTemplate() { return TableEntry(0); }
+
+// 0 when the chunk manager, its chunk template or the template's renderer is missing.
+int ChunkTemplateMaterialCount() {
+  const ChunkManager* manager = Engine::ChunkManagerInstance->get();
+  const rt::Object* chunkTemplate = manager ? manager->ChunkObject.get() : nullptr;
+  const rt::MeshRenderer* renderer = chunkTemplate ? chunkTemplate->GetComponent<rt::MeshRenderer>() : nullptr;
+  return renderer ? static_cast<int>(renderer->sharedMaterials.size()) : 0;
+}
+
+// ---- the seed file ----
+
+void DrawSeedUntilNonZero() {
+  rt::Random& random = rt::Runtime::Current().random();
+  while (Engine::WorldSeed == 0) Engine::WorldSeed = random.Range(0, kSeedRangeEnd);
+}
+
+void WriteSeedFile(const std::string& path) {
+  std::string error;
+  if (!rt::files::CreateDirectories(Engine::WorldPath.get(), &error)) {
+    rt::Log::Error("Voxaria: Cannot create the world folder " + Engine::WorldPath.get() + ": " + error + ". The seed " +
+                   std::to_string(Engine::WorldSeed) + " is kept for this session only.");
+    return;
+  }
+  if (!rt::files::WriteWholeFileAtomic(path, std::to_string(Engine::WorldSeed), &error))
+    rt::Log::Error("Voxaria: Cannot write the seed file " + path + ": " + error + ". The seed " +
+                   std::to_string(Engine::WorldSeed) + " is kept for this session only.");
+}
+
+void NewSeedForFile(const std::string& path) {
+  DrawSeedUntilNonZero();
+  WriteSeedFile(path);
+}
+
+void SeedFromReadFile(const std::string& path, std::string_view bytes) {
+  const std::optional<std::int32_t> seed = ParseSeedText(bytes);
+  if (seed && *seed != 0) {
+    Engine::WorldSeed = *seed;
+    return;
+  }
+  // 0 means "no seed" to the terrain generator, which would ask for one for ever.
+  rt::Log::Error("Voxaria: The seed file " + path +
+                 " does not hold a non-zero 32-bit decimal number; a new seed replaces it.");
+  NewSeedForFile(path);
+}
+
+// ---- world start steps ----
+
+void CopySettings(const Engine& e) {
+  Engine::BlocksPath = e.lBlocksPath;
+  Engine::Blocks = e.lBlocks;
+  Engine::TargetFPS = e.lTargetFPS;
+  Engine::MaxChunkSaves = e.lMaxChunkSaves;
+  Engine::MaxChunkDataRequests = e.lMaxChunkDataRequests;
+  Engine::TextureUnit = e.lTextureUnit;
+  Engine::TexturePadding = e.lTexturePadding;
+  Engine::GenerateColliders = e.lGenerateColliders;
+  Engine::ShowBorderFaces = e.lShowBorderFaces;
+  Engine::EnableMultiplayer = e.lEnableMultiplayer;
+  Engine::MultiplayerTrackPosition = e.lMultiplayerTrackPosition;
+  Engine::SaveVoxelData = e.lSaveVoxelData;
+  Engine::GenerateMeshes = e.lGenerateMeshes;
+  Engine::ChunkSpawnDistance = e.lChunkSpawnDistance;
+  Engine::HeightRange = e.lHeightRange;
+  Engine::ChunkDespawnDistance = e.lChunkDespawnDistance;
+  Engine::SendCameraLookEvents = e.lSendCameraLookEvents;
+  Engine::SendCursorEvents = e.lSendCursorEvents;
+  Engine::ChunkSideLength = e.lChunkSideLength;
+  // Computed wide: a side length that large is refused below, but the product must not overflow first.
+  const std::int64_t squared = std::int64_t(e.lChunkSideLength) * e.lChunkSideLength;
+  Engine::SquaredSideLength = squared <= std::numeric_limits<std::int32_t>::max() ? static_cast<int>(squared) : 0;
+}
+
+void ApplyChunkTimeout(float timeout) {
+  if (timeout <= kSmallestChunkTimeout) {
+    Engine::EnableChunkTimeout = false;
+    return;
+  }
+  Engine::EnableChunkTimeout = true;
+  Engine::ChunkTimeout = timeout;
+}
+
+void DisableSavingOnWebPlayer(Engine& e) {
+  if (!rt::device::IsWebPlayer()) return;
+  e.lSaveVoxelData = false;
+  Engine::SaveVoxelData = false;
+}
+
+void SetUpNoCollideLayer(rt::LayerTable& layers) {
+  const std::string& name = layers.LayerToName(kNoCollideLayer);
+  if (!name.empty() && name != "VoxariaNoCollide")
+    rt::Log::Warning(
+        "Voxaria: Layer 26 is reserved for Voxaria; it is automatically set to ignore collision with all layers.");
+  for (int layer = 0; layer <= 30; ++layer) layers.IgnoreLayerCollision(layer, kNoCollideLayer, true);
+}
+
+// False when the table is empty: nothing can be built, so the start-up ends.
+bool CheckBlockTable() {
+  if (Engine::Blocks->empty()) {
+    StartupError("Voxaria: The blocks array is empty! Use the Block Editor to update the blocks array.");
+    return false;
+  }
+  const rt::Object* emptyBlock = EmptyBlockTemplate();
+  if (!emptyBlock)
+    StartupError("Voxaria: Cannot find the empty block prefab (id 0)!");
+  else if (!emptyBlock->GetComponent<Voxel>())
+    StartupError("Voxaria: Voxel id 0 does not have the Voxel component attached!");
+  return true;
+}
+
+// False when no chunk could be built with this side length: chunk storage needs side^3 voxels.
+bool CheckChunkSideLength() {
+  const int side = Engine::ChunkSideLength;
+  if (side < 1) {
+    StartupError("Voxaria: Chunk side length must be greater than 0!");
+    return false;
+  }
+  if (side > kLargestChunkSideLength) {
+    StartupError("Voxaria: Chunk side length " + std::to_string(side) + " is too large! A chunk would hold more than " +
+                 std::to_string(std::numeric_limits<std::int32_t>::max()) + " voxels; use at most " +
+                 std::to_string(kLargestChunkSideLength) + ".");
+    return false;
+  }
+  return true;
+}
+
+void CorrectSpawnLimits() {
+  if (Engine::ChunkSpawnDistance < 1) {
+    Engine::ChunkSpawnDistance = 0;
+    rt::Log::Warning("Voxaria: Chunk spawn distance is 0. No chunks will spawn!");
+  }
+  if (Engine::HeightRange < 0) {
+    Engine::HeightRange = 0;
+    rt::Log::Warning("Voxaria: Chunk height range can't be a negative number! Setting chunk height range to 0.");
+  }
+  if (Engine::MaxChunkDataRequests < 0) {
+    Engine::MaxChunkDataRequests = 0;
+    rt::Log::Warning(
+        "Voxaria: Max chunk data requests can't be a negative number! Setting max chunk data requests to 0.");
+  }
+}
+
+void CheckMaterialIndex(std::size_t id, int submeshIndex, int materialCount) {
+  const std::string voxel = "Voxaria: Voxel " + std::to_string(id);
+  if (submeshIndex < 0)
+    StartupError(voxel + " has a material index lower than 0! Material index must be 0 or greater.");
+  // Without materials no index can be drawn, a negative one included.
+  if (submeshIndex > materialCount - 1 || materialCount == 0)
+    StartupError(voxel + " uses material index " + std::to_string(submeshIndex) + ", but the chunk prefab only has " +
+                 std::to_string(materialCount) +
+                 " material(s) attached. Set a lower material index or attach more materials to the chunk prefab.");
+}
+
+void CheckMaterialIndices() {
+  const int materialCount = ChunkTemplateMaterialCount();
+  const std::vector<rt::Handle<rt::Object>>& blocks = Engine::Blocks;
+  for (std::size_t id = 0; id < blocks.size(); ++id) {
+    const rt::Object* entry = blocks[id].get();
+    if (!entry) continue;
+    const Voxel* type = entry->GetComponent<Voxel>();
+    if (!type) {
+      // Entry 0 was reported by the block-table check already.
+      if (id != 0)
+        StartupError("Voxaria: Voxel id " + std::to_string(id) + " does not have the Voxel component attached!");
+      continue;
+    }
+    CheckMaterialIndex(id, type->VSubmeshIndex, materialCount);
+  }
+}
+
+void WarnAboutAntiAliasing(const rt::QualitySettings& quality) {
+  if (quality.antiAliasing >= 1)
+    rt::Log::Warning(
+        "Voxaria: Anti-aliasing is enabled. This may cause seam lines to appear between blocks. If you see lines "
+        "between blocks, try disabling anti-aliasing, switching to deferred rendering path, or adding some texture "
+        "padding in the engine settings.");
+}
+
+}  // namespace
+
+void Engine::Describe(rt::FieldTable<Engine>& f) {
+  f.Field("lBlocks", &Engine::lBlocks)
+      .Field("lBlocksPath", &Engine::lBlocksPath)
+      .Field("lChunkTimeout", &Engine::lChunkTimeout)
+      .Field("lHeightRange", &Engine::lHeightRange)
+      .Field("lChunkSpawnDistance", &Engine::lChunkSpawnDistance)
+      .Field("lChunkSideLength", &Engine::lChunkSideLength)
+      .Field("lChunkDespawnDistance", &Engine::lChunkDespawnDistance)
+      .Field("lShowBorderFaces", &Engine::lShowBorderFaces)
+      .Field("lGenerateColliders", &Engine::lGenerateColliders)
+      .Field("lSendCameraLookEvents", &Engine::lSendCameraLookEvents)
+      .Field("lSendCursorEvents", &Engine::lSendCursorEvents)
+      .Field("lEnableMultiplayer", &Engine::lEnableMultiplayer)
+      .Field("lMultiplayerTrackPosition", &Engine::lMultiplayerTrackPosition)
+      .Field("lSaveVoxelData", &Engine::lSaveVoxelData)
+      .Field("lGenerateMeshes", &Engine::lGenerateMeshes)
+      .Field("lTargetFPS", &Engine::lTargetFPS)
+      .Field("lMaxChunkSaves", &Engine::lMaxChunkSaves)
+      .Field("lMaxChunkDataRequests", &Engine::lMaxChunkDataRequests)
+      .Field("lTextureUnit", &Engine::lTextureUnit)
+      .Field("lTexturePadding", &Engine::lTexturePadding);
+}
+
+void Engine::OnCreate() {
+  EngineInstance = this;
+  ChunkManagerInstance = GetComponent<ChunkManager>();
+  WorldName = std::to_string(runtime().prefs().GetInt(kWorldNumberKey, 0));
+  UpdateWorldPath();
+  CopySettings(*this);
+  // The region caches are emptied here once world saving exists; until then there are none to reset.
+  ApplyChunkTimeout(lChunkTimeout);
+  DisableSavingOnWebPlayer(*this);
+  SetUpNoCollideLayer(runtime().layers());
+  if (!CheckBlockTable()) return;
+  if (!CheckChunkSideLength()) return;
+  CorrectSpawnLimits();
+  CheckMaterialIndices();
+  WarnAboutAntiAliasing(runtime().quality());
+  Initialized = true;
+}
+
+void Engine::UpdateWorldPath() {
+  WorldPath = rt::Runtime::Current().persistentDataPath().string() + "/Worlds/" + WorldName.get() + "/";
+}
+
+void Engine::NewWorldName() {
+  rt::Prefs& prefs = rt::Runtime::Current().prefs();
+  const int current = prefs.GetInt(kWorldNumberKey, 0);
+  if (current == std::numeric_limits<int>::max()) {
+    rt::Log::Error("Voxaria: Cannot start a new world: world " + std::to_string(current) +
+                   " has the largest number there can be. Staying on the current world.");
+    return;
+  }
+  prefs.SetInt(kWorldNumberKey, current + 1);
+  WorldName = std::to_string(prefs.GetInt(kWorldNumberKey, 0));
+  WorldSeed = 0;
+  UpdateWorldPath();
+}
+
+void Engine::GetSeed() {
+  if (rt::device::IsWebPlayer()) {
+    WorldSeed = rt::Runtime::Current().random().Range(0, kSeedRangeEnd);
+    return;
+  }
+  const std::string path = WorldPath.get() + "seed";
+  const rt::files::ReadResult file = rt::files::ReadWholeFile(path);
+  switch (file.status) {
+    case rt::files::ReadStatus::Ok:
+      SeedFromReadFile(path, file.bytes);
+      return;
+    case rt::files::ReadStatus::Missing:
+      NewSeedForFile(path);
+      return;
+    case rt::files::ReadStatus::Unreadable:
+      // The file may still hold the world's real seed: never write over what could not be read.
+      DrawSeedUntilNonZero();
+      rt::Log::Error("Voxaria: Cannot read the seed file " + path + ": " + file.error + ". Using the seed " +
+                     std::to_string(WorldSeed) + " for this session only; the file is left as it is.");
+      return;
+  }
+}
+
+void Engine::SaveWorld() { rt::Log::Error("Voxaria: World saving is not available yet."); }
+
+void Engine::SaveWorldInstant() { rt::Log::Error("Voxaria: World saving is not available yet."); }
+
+// ---- block table look-ups ----
+
+Voxel* Engine::GetVoxelType(std::uint16_t voxelId) {
+  const std::uint16_t id = voxelId == kUnloadedVoxel ? 0 : voxelId;
+  const rt::Object* entry = TableEntry(id);
+  if (!entry) {
+    rt::Log::Error("Voxaria: Invalid voxel id: " + std::to_string(id));
+    return nullptr;
+  }
+  if (Voxel* type = entry->GetComponent<Voxel>()) return type;
+  rt::Log::Error("Voxaria: Voxel id " + std::to_string(id) + " does not have the Voxel component attached!");
+  return nullptr;
+}
+
+rt::Object* Engine::GetVoxelObject(std::uint16_t voxelId) {
+  const std::uint16_t id = voxelId == kUnloadedVoxel ? 0 : voxelId;
+  rt::Object* entry = TableEntry(id);
+  if (!entry) {
+    rt::Log::Error("Voxaria: Invalid voxel id: " + std::to_string(id));
+    return EmptyBlockTemplate();
+  }
+  if (entry->GetComponent<Voxel>()) return entry;
+  rt::Log::Error("Voxaria: Voxel id " + std::to_string(id) + " does not have the Voxel component attached!");
+  return EmptyBlockTemplate();
+}
+
+glm::vec2 Engine::GetTextureOffset(std::uint16_t voxelId, FaceSide side) {
+  const Voxel* type = GetVoxelType(voxelId);
+  // GetVoxelType has said what is wrong with the id; the face is drawn with the first cell.
+  if (!type) return {0.0f, 0.0f};
+  const std::vector<glm::vec2>& cells = type->VTexture;
+  if (cells.empty()) {
+    rt::Log::Warning("Voxaria: Block " + std::to_string(voxelId) + " has no defined textures! Using default texture.");
+    return {0.0f, 0.0f};
+  }
+  if (!type->VCustomSides) return cells.front();
+  const int sideNumber = static_cast<int>(side);
+  const int last = static_cast<int>(cells.size()) - 1;
+  return sideNumber >= 0 && sideNumber <= last ? cells[std::size_t(sideNumber)] : cells.back();
+}
+
+}  // namespace Voxaria

@@ -1,0 +1,86 @@
+#include "meshing/block_face_table.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/engine.h"
+#include "runtime/log/log.h"
+
+namespace Voxaria {
+
+namespace {
+
+// Each face shows its atlas cell inset by the padding on every edge; corners 0 and 1 take the larger v,
+// which on the side faces is their upper edge.
+std::array<glm::vec2, 4> FaceUVs(glm::vec2 cell, float unit, float padding) {
+  const float u = unit * cell.x;
+  const float v = unit * cell.y;
+  const float p = unit * padding;
+  return {glm::vec2(u + p, v + unit - p), glm::vec2(u + unit - p, v + unit - p), glm::vec2(u + unit - p, v + p),
+          glm::vec2(u + p, v + p)};
+}
+
+// The exposure rule has a row and a column per transparency; a number from a template outside them would
+// index past the rule, so it is reported and drawn as solid.
+Transparency Checked(Transparency t, std::size_t id) {
+  if (int(t) >= int(Transparency::solid) && int(t) <= int(Transparency::transparent)) return t;
+  rt::Log::Error("Voxaria: Block " + std::to_string(id) + " has the unknown transparency " + std::to_string(int(t)) +
+                 "; it is treated as solid.");
+  return Transparency::solid;
+}
+
+}  // namespace
+
+void BlockFaceTable::Reset(int materialCount) {
+  materialCount_ = materialCount;
+  textureUnit_ = Engine::TextureUnit;
+  padding_ = Engine::TexturePadding;
+  entries_.resize(Engine::Blocks->size());
+  reportedOutside_.clear();
+  if (++stamp_ == 0) {
+    // After four billion rebuilds the stamps wrap: forget every entry for real once.
+    for (Entry& entry : entries_) entry.stamp = 0;
+    stamp_ = 1;
+  }
+  outside_ = BlockFaces{};
+  outside_.asNeighbour = EmptyBlockTransparency();
+}
+
+Transparency BlockFaceTable::EmptyBlockTransparency() {
+  // Without a type for id 0 (the world start reports that), empty space shows every face that does
+  // not touch a solid block, so the world is drawn rather than hidden.
+  if (entries_.empty()) return Transparency::semiTransparent;
+  const Voxel* empty = Engine::GetVoxelType(0);
+  return empty ? Checked(empty->VTransparency, 0) : Transparency::semiTransparent;
+}
+
+void BlockFaceTable::Fill(std::size_t id, Entry& entry) {
+  entry.stamp = stamp_;
+  BlockFaces& faces = entry.faces;
+  faces = BlockFaces{};
+  const auto voxelId = static_cast<std::uint16_t>(id);
+  const Voxel* type = Engine::GetVoxelType(voxelId);
+  faces.drawable = type && type->VSubmeshIndex >= 0 && type->VSubmeshIndex < materialCount_;
+  if (!faces.drawable) {
+    faces.asNeighbour = id == 0 && type ? Checked(type->VTransparency, id) : EmptyBlockTransparency();
+    return;
+  }
+  faces.customMesh = type->VCustomMesh;
+  faces.transparency = Checked(type->VTransparency, id);
+  faces.asNeighbour = faces.transparency;
+  faces.collider = type->VColliderType;
+  faces.submesh = type->VSubmeshIndex;
+  for (int side = 0; side < 6; ++side)
+    faces.uv[std::size_t(side)] =
+        FaceUVs(Engine::GetTextureOffset(voxelId, static_cast<FaceSide>(side)), textureUnit_, padding_);
+}
+
+const BlockFaces& BlockFaceTable::OutsideTable(std::uint16_t id) {
+  if (std::find(reportedOutside_.begin(), reportedOutside_.end(), id) == reportedOutside_.end()) {
+    reportedOutside_.push_back(id);
+    Engine::GetVoxelType(id);  // reports the invalid id, once per rebuild
+  }
+  return outside_;
+}
+
+}  // namespace Voxaria

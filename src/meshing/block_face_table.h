@@ -1,0 +1,67 @@
+// What the chunk mesher needs to know of each block type, looked up once per rebuild.
+//
+// A rebuild asks about the same few ids thousands of times (every voxel and every neighbour of a face).
+// Going to the block table each time would cost a component search per face and repeat every complaint
+// about a bad id thousands of times, so the first question about an id in a rebuild fills its entry:
+// whether it can be drawn at all, its transparency, and the texture coordinates of all six faces.
+//
+// One table serves every chunk of a runtime; Reset starts a new rebuild and forgets the previous one
+// in constant time, so edits to the block table are seen by the next rebuild.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <vector>
+
+#include "core/voxel.h"
+
+namespace Voxaria {
+
+struct BlockFaces {
+  // False when the id has no block type or its sub-mesh index names no material of the chunk: such a
+  // voxel is left out of the mesh and counts as empty for its neighbours.
+  bool drawable = false;
+  bool customMesh = false;
+  Transparency transparency = Transparency::solid;
+  // What a face beside this voxel sees: its own transparency, or the empty block's when it is not drawn.
+  Transparency asNeighbour = Transparency::semiTransparent;
+  ColliderType collider = ColliderType::cube;
+  int submesh = 0;
+  // Per FaceSide, the four corners' texture coordinates in corner order.
+  std::array<std::array<glm::vec2, 4>, 6> uv{};
+};
+
+class BlockFaceTable {
+ public:
+  // Starts a rebuild for a chunk whose renderer has `materialCount` materials.
+  void Reset(int materialCount);
+  const BlockFaces& Get(std::uint16_t id) {
+    const std::size_t slot = id == kUnloadedVoxel ? 0 : id;
+    if (slot < entries_.size()) {
+      Entry& entry = entries_[slot];
+      if (entry.stamp != stamp_) Fill(slot, entry);
+      return entry.faces;
+    }
+    return OutsideTable(id);
+  }
+
+ private:
+  struct Entry {
+    std::uint32_t stamp = 0;
+    BlockFaces faces;
+  };
+  void Fill(std::size_t id, Entry& entry);
+  const BlockFaces& OutsideTable(std::uint16_t id);
+  Transparency EmptyBlockTransparency();
+
+  std::vector<Entry> entries_;
+  std::vector<std::uint16_t> reportedOutside_;  // ids past the table already reported in this rebuild
+  BlockFaces outside_;                          // what every id past the table reads as
+  std::uint32_t stamp_ = 0;
+  int materialCount_ = 0;
+  float textureUnit_ = 0.0f;
+  float padding_ = 0.0f;
+};
+
+}  // namespace Voxaria
