@@ -29,8 +29,8 @@ class GuiTest : public ::testing::Test {
   GuiTest() {
     auto script = std::make_unique<ScriptedInput>();
     script_ = script.get();
-    runtime_.AddService(std::make_unique<InputService>(runtime_, std::move(script)));
-    gui_ = &runtime_.AddService(std::make_unique<GuiService>(runtime_));
+    runtime_.GetService<InputService>()->SetBackend(std::move(script));
+    gui_ = runtime_.GetService<GuiService>();
     probe_ = &runtime_.CreateObject("gui").AddComponent<GuiProbe>();
     runtime_.screen() = Screen{1280, 720};
   }
@@ -203,7 +203,9 @@ TEST_F(GuiTest, UnbalancedGroupsAreReportedOnce) {
 }
 
 TEST(GuiWithoutServiceTest, DrawsNothingAndNoButtonIsPressed) {
-  TestRuntime runtime;
+  TestRuntimeOptions bare;
+  bare.standardServices = false;
+  TestRuntime runtime(bare);
   runtime.MakeCurrent();
   EXPECT_FALSE(Gui::Button(Rect{0, 0, 10, 10}, "a"));
   bool contentRan = false;

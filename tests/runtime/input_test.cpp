@@ -19,7 +19,7 @@ class InputTest : public ::testing::Test {
   InputTest() {
     auto script = std::make_unique<ScriptedInput>();
     script_ = script.get();
-    runtime_.AddService(std::make_unique<InputService>(runtime_, std::move(script)));
+    runtime_.GetService<InputService>()->SetBackend(std::move(script));
     runtime_.MakeCurrent();
   }
   void Step() { runtime_.Step(1.0 / 60.0); }
@@ -204,7 +204,7 @@ TEST_F(InputTest, ScriptFileAndQuit) {
   auto fromFile = ScriptedInput::FromFile(path);
   ASSERT_NE(fromFile, nullptr);
   TestRuntime other;
-  other.AddService(std::make_unique<InputService>(other, std::move(fromFile)));
+  other.GetService<InputService>()->SetBackend(std::move(fromFile));
   other.Step(0.02);
   EXPECT_FALSE(other.quitRequested());
   other.Step(0.02);

@@ -26,6 +26,8 @@ class InputService : public Service {
 
   const InputState& state() const { return state_; }
   InputBackend& backend() { return *backend_; }
+  // A window brings its own device backend; tests and --input-script bring a script.
+  void SetBackend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
 
   // An unknown name is logged once and then reads as no key or a still axis.
   std::optional<KeyCode> KeyByName(std::string_view name);

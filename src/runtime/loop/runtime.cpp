@@ -7,12 +7,16 @@
 #include <unordered_set>
 
 #include "runtime/files/files.h"
+#include "runtime/input/input_service.h"
+#include "runtime/input/scripted_input.h"
 #include "runtime/loop/per_runtime.h"
 #include "runtime/loop/service.h"
 #include "runtime/physics/layers.h"
+#include "runtime/physics/physics_world.h"
 #include "runtime/platform/quality_settings.h"
 #include "runtime/prefs/prefs.h"
 #include "runtime/scene/asset_store.h"
+#include "runtime/ui/gui_service.h"
 
 namespace rt {
 
@@ -37,8 +41,14 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)) {
   prefs_ = std::make_unique<Prefs>(dataDir_ / "prefs.json");
   layers_ = std::make_unique<LayerTable>();
   quality_ = std::make_unique<QualitySettings>();
-  assets_ = std::make_unique<AssetStore>(*this, config_.assetsDir.empty() ? std::filesystem::path(VOXARIA_ASSETS_DIR)
-                                                                          : config_.assetsDir);
+  assets_ = std::make_unique<AssetStore>(
+      *this, config_.assetsDir.empty() ? std::filesystem::path(VOXARIA_ASSETS_DIR) : config_.assetsDir);
+  if (config_.standardServices) {
+    // Input first: every later step of the frame reads this frame's input.
+    AddService(std::make_unique<InputService>(*this, std::make_unique<ScriptedInput>()));
+    AddService(std::make_unique<PhysicsWorld>(*this));
+    AddService(std::make_unique<GuiService>(*this));
+  }
 }
 
 Runtime::~Runtime() {
@@ -370,9 +380,7 @@ void Runtime::DestroyTree(Object& object) {
   owned.reset();  // timers of its components read as missing from here on
 }
 
-void Runtime::CompactComponents() {
-  std::erase(live_, nullptr);
-}
+void Runtime::CompactComponents() { std::erase(live_, nullptr); }
 
 bool Runtime::Invoke(Component& component, const char* hookName, const std::function<void()>& call) {
   try {

@@ -47,6 +47,9 @@ struct RuntimeConfig {
   // "Object/Component.field=value" overrides applied to every scene this runtime loads.
   std::vector<std::string> fieldOverrides;
   bool echoLog = true;
+  // Input (scripted until a window replaces the backend), physics and the immediate-mode GUI. Off only
+  // for tests that measure the bare frame.
+  bool standardServices = true;
 };
 
 class Runtime {
@@ -122,7 +125,7 @@ class Runtime {
 
   // ---- for the object model ----
   void RegisterComponent(Component& component);  // joins the frame; runs its create hook if active
-  void ActivateTree(Object& object);                 // create hooks of components that waited for activation
+  void ActivateTree(Object& object);             // create hooks of components that waited for activation
   void InvokeRepeating(Component& owner, std::function<void()> action, float delay, float period);
   void CancelInvokes(const Component& owner);
   // Instantiates a parsed object description as part of the current scene.

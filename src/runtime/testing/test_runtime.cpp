@@ -30,6 +30,7 @@ RuntimeConfig MakeConfig(const TestRuntimeOptions& options, const std::filesyste
   config.dataDir = dataFolder;
   config.fixedFrameSeconds = 1.0 / 60.0;
   config.echoLog = options.echoLog;
+  config.standardServices = options.standardServices;
   return config;
 }
 }  // namespace

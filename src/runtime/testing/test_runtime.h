@@ -16,6 +16,7 @@ namespace rt {
 struct TestRuntimeOptions {
   std::filesystem::path assetsDir;  // empty: the build's assets folder
   bool echoLog = false;
+  bool standardServices = true;
 };
 
 namespace detail {
