@@ -4,6 +4,8 @@
 
 #include "app/command_line.h"
 #include "core/game_components.h"
+#include "runtime/input/input_service.h"
+#include "runtime/input/scripted_input.h"
 #include "runtime/log/log.h"
 #include "runtime/loop/runtime.h"
 
@@ -25,6 +27,11 @@ int main(int argc, char** argv) {
   config.fieldOverrides = cl->overrides;
   rt::Runtime runtime(config);
   if (!cl->headless) rt::Log::Warning("No window yet: running headless.");
+  if (!cl->inputScript.empty()) {
+    std::unique_ptr<rt::ScriptedInput> script = rt::ScriptedInput::FromFile(cl->inputScript);
+    if (!script) return 2;  // FromFile has said why
+    runtime.GetService<rt::InputService>()->SetBackend(std::move(script));
+  }
   if (!runtime.LoadSceneNow(cl->scene)) return 1;
 
   for (long long frame = 0; !runtime.quitRequested() && (!cl->frames || frame < *cl->frames); ++frame) runtime.Step();
