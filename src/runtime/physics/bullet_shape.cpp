@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "runtime/log/log.h"
 #include "runtime/physics/mesh_collider.h"
@@ -27,10 +28,22 @@ std::unique_ptr<btCollisionShape> MakeSphere(const ColliderShape& s, glm::vec3 s
   return std::make_unique<btSphereShape>(std::max(std::abs(s.radius) * MaxAxis(scale), kSmallest));
 }
 
-std::unique_ptr<btCollisionShape> MakeCapsule(const ColliderShape& s, glm::vec3 scale) {
-  const float radius = std::max(std::abs(s.radius) * std::max(scale.x, scale.z), kSmallest);
-  const float length = std::abs(s.height) * scale.y;
-  return std::make_unique<btCapsuleShape>(radius, std::max(0.0f, length - 2.0f * radius));
+// The axis a capsule runs along; anything but 0, 1 or 2 is refused in favour of the upright y axis.
+int CapsuleAxis(const Collider& collider, int direction) {
+  if (direction >= 0 && direction <= 2) return direction;
+  Log::Warning("CapsuleCollider on \"" + collider.object().name + "\": direction " + std::to_string(direction) +
+               " is not 0 (x), 1 (y) or 2 (z); using 1");
+  return 1;
+}
+
+std::unique_ptr<btCollisionShape> MakeCapsule(const Collider& collider, const ColliderShape& s, glm::vec3 scale) {
+  const int axis = CapsuleAxis(collider, s.direction);
+  const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+  const float radius = std::max(std::abs(s.radius) * across, kSmallest);
+  const float straight = std::max(0.0f, std::abs(s.height) * scale[axis] - 2.0f * radius);
+  if (axis == 0) return std::make_unique<btCapsuleShapeX>(radius, straight);
+  if (axis == 2) return std::make_unique<btCapsuleShapeZ>(radius, straight);
+  return std::make_unique<btCapsuleShape>(radius, straight);
 }
 
 // The scale is baked into the vertices: a mesh shape with a local scaling would rebuild its tree anyway.
@@ -40,6 +53,11 @@ std::unique_ptr<BulletShape> MakeMesh(const MeshCollider& collider, glm::vec3 sc
   const Mesh& mesh = *collider.sharedMesh;
   for (const glm::vec3& v : mesh.vertices())
     for (int axis = 0; axis < 3; ++axis) built->vertices.push_back(v[axis] * scale[axis]);
+  if (!std::all_of(built->vertices.begin(), built->vertices.end(), [](btScalar x) { return std::isfinite(x); })) {
+    Log::Warning("MeshCollider on \"" + collider.object().name + "\": mesh \"" + mesh.name +
+                 "\" has a vertex that is not a number; no collider");
+    return nullptr;
+  }
   for (int sub = 0; sub < mesh.SubMeshCount(); ++sub)
     for (std::uint32_t index : mesh.GetTriangles(sub)) built->indices.push_back(static_cast<int>(index));
   if (built->indices.size() < 3) return nullptr;
@@ -52,7 +70,10 @@ std::unique_ptr<BulletShape> MakeMesh(const MeshCollider& collider, glm::vec3 sc
   part.m_vertexStride = 3 * sizeof(btScalar);
   built->triangles = std::make_unique<btTriangleIndexVertexArray>();
   built->triangles->addIndexedMesh(part, PHY_INTEGER);
-  built->shape = std::make_unique<btBvhTriangleMeshShape>(built->triangles.get(), true);
+  auto shape = std::make_unique<btBvhTriangleMeshShape>(built->triangles.get(), true);
+  built->edges = std::make_unique<btTriangleInfoMap>();
+  btGenerateInternalEdgeInfo(shape.get(), built->edges.get());
+  built->shape = std::move(shape);
   return built;
 }
 
@@ -73,7 +94,7 @@ std::unique_ptr<BulletShape> BuildBulletShape(const Collider& collider, glm::vec
   auto built = std::make_unique<BulletShape>();
   built->shape = s.kind == ColliderShape::Kind::Box      ? MakeBox(s, scale)
                  : s.kind == ColliderShape::Kind::Sphere ? MakeSphere(s, scale)
-                                                         : MakeCapsule(s, scale);
+                                                         : MakeCapsule(collider, s, scale);
   return built;
 }
 

@@ -2,6 +2,7 @@
 // physics world; game code never sees Bullet types.
 #pragma once
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletCollisionCommon.h>
 
 #include <glm/vec3.hpp>
@@ -19,6 +20,9 @@ struct BulletShape {
   std::vector<btScalar> vertices;
   std::vector<int> indices;
   std::unique_ptr<btTriangleIndexVertexArray> triangles;
+  // Which mesh edges are inside a flat or convex surface: contacts there are turned to the face's normal,
+  // so a body sliding over a floor of many quads (a chunk) does not bump on the seams.
+  std::unique_ptr<btTriangleInfoMap> edges;
   // Held so that a replaced mesh cannot be freed and another one made at its address while this
   // shape still stands for it.
   std::shared_ptr<Mesh> mesh;

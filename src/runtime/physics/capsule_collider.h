@@ -1,4 +1,5 @@
-// A capsule along the object's y axis: `height` from end to end (caps included), `radius` around the axis.
+// A capsule along one of the object's axes (`direction` 0 = x, 1 = y, 2 = z): `height` from end to end, caps
+// included, and `radius` around the axis.
 #pragma once
 
 #include <string_view>
@@ -14,15 +15,21 @@ class CapsuleCollider : public Collider {
     DescribeCollider(f);
     f.Field("center", &CapsuleCollider::center)
         .Field("radius", &CapsuleCollider::radius)
-        .Field("height", &CapsuleCollider::height);
+        .Field("height", &CapsuleCollider::height)
+        .Field("direction", &CapsuleCollider::direction);
   }
 
   glm::vec3 center{0.0f};
   float radius = 0.5f;
   float height = 2.0f;
+  int direction = 1;
 
   ColliderShape Shape() const override {
-    return ColliderShape{.kind = ColliderShape::Kind::Capsule, .center = center, .radius = radius, .height = height};
+    return ColliderShape{.kind = ColliderShape::Kind::Capsule,
+                         .center = center,
+                         .radius = radius,
+                         .height = height,
+                         .direction = direction};
   }
 };
 

@@ -16,7 +16,8 @@ struct ColliderShape {
   glm::vec3 center{0.0f};
   glm::vec3 size{1.0f};  // box edge lengths
   float radius = 0.5f;   // sphere and capsule
-  float height = 2.0f;   // capsule, caps included, along the local y axis
+  float height = 2.0f;   // capsule, caps included, along the local axis `direction`
+  int direction = 1;     // capsule axis: 0 x, 1 y, 2 z
   const Mesh* mesh = nullptr;
   std::uint64_t meshVersion = 0;
 

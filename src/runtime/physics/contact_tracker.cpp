@@ -7,18 +7,25 @@
 #include "runtime/object/object.h"
 #include "runtime/physics/collider.h"
 #include "runtime/physics/collision.h"
+#include "runtime/physics/rigidbody.h"
 
 namespace rt {
 
 namespace {
 
+// The collider's object hears of its contacts, and so does the object of the body it belongs to.
+std::vector<const Object*> Receivers(const Collider& collider) {
+  std::vector<const Object*> receivers{&collider.object()};
+  if (const Rigidbody* body = collider.attachedRigidbody(); body && &body->object() != &collider.object())
+    receivers.push_back(&body->object());
+  return receivers;
+}
+
 // A throwing handler must not stop the others, as with every other hook.
-void CallEach(const Object& receiver, const char* hookName, const std::function<void(Component&)>& call) {
-  const std::vector<Component*> snapshot = [&] {
-    std::vector<Component*> list;
-    for (const auto& c : receiver.components()) list.push_back(c.get());
-    return list;
-  }();  // a handler may add components to the object
+void CallEach(const Collider& receiver, const char* hookName, const std::function<void(Component&)>& call) {
+  std::vector<Component*> snapshot;  // a handler may add components to the object
+  for (const Object* o : Receivers(receiver))
+    for (const auto& c : o->components()) snapshot.push_back(c.get());
   for (Component* c : snapshot) {
     try {
       call(*c);
@@ -34,7 +41,7 @@ using Phase = ContactTracker::Phase;
 
 void SendTrigger(Collider& receiver, Collider& other, Phase phase) {
   static constexpr const char* kHooks[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
-  CallEach(receiver.object(), kHooks[static_cast<int>(phase)], [&](Component& c) {
+  CallEach(receiver, kHooks[static_cast<int>(phase)], [&](Component& c) {
     switch (phase) {
       case Phase::Enter:
         c.OnTriggerEnter(other);
@@ -50,7 +57,7 @@ void SendTrigger(Collider& receiver, Collider& other, Phase phase) {
 }
 
 void SendCollision(Collider& receiver, const Collision& collision, bool enter) {
-  CallEach(receiver.object(), enter ? "OnCollisionEnter" : "OnCollisionExit", [&](Component& c) {
+  CallEach(receiver, enter ? "OnCollisionEnter" : "OnCollisionExit", [&](Component& c) {
     if (enter)
       c.OnCollisionEnter(collision);
     else

@@ -2,8 +2,9 @@
 //
 // A pair that touches in a step and did not in the one before gets an enter event; a trigger pair that
 // goes on touching gets a stay event in every further step; a pair that stopped touching gets an exit.
-// Events go to every component of both colliders' objects, pairs in a fixed order (by the ids the world
-// gives its colliders), so runs are reproducible. A collider that left the world (disabled, its object
+// Events go to every component of both colliders' objects, and of the objects of the bodies they belong
+// to where those differ; pairs go in a fixed order (by the ids the world gives its colliders), so runs are
+// reproducible. A collider that left the world (disabled, its object
 // deactivated) or is about to be deleted gets nothing; only the other side hears that they parted.
 #pragma once
 

@@ -1,5 +1,6 @@
 #include "runtime/physics/physics_world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -42,6 +43,18 @@ struct Placement {
 
 Placement WorldPlacement(const Transform& t) { return {t.position(), t.rotation(), t.lossyScale()}; }
 
+bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool Finite(const ColliderShape& s) {
+  return Finite(s.center) && Finite(s.size) && std::isfinite(s.radius) && std::isfinite(s.height);
+}
+
+// A placement Bullet can take: one NaN in a transform would spread to every body it touches.
+bool Placeable(const Placement& p) {
+  const glm::vec4 q(p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w);
+  return Finite(p.position) && Finite(p.scale) && Finite(glm::vec3(q)) && std::isfinite(q.w) && glm::dot(q, q) > 0.0f;
+}
+
 btTransform MakeTransform(glm::vec3 position, glm::quat rotation) {
   return btTransform(btQuaternion(rotation.x, rotation.y, rotation.z, rotation.w), ToBullet(position));
 }
@@ -55,6 +68,7 @@ struct Owner {
   virtual Collider* ColliderAt(int part) const = 0;
   int layer = 0;
   bool onBody = false;               // static scenery only ever meets things on a Rigidbody
+  bool dynamic = false;              // moved by the solver: only such a body makes collision events
   const void* owningBody = nullptr;  // the body this belongs to: its own parts never meet each other
 };
 
@@ -75,7 +89,8 @@ struct ColliderState final : Owner {
   BodyState* attached = nullptr;
   ColliderShape shape;
   bool trigger = false;
-  Placement placed;  // the object's placement when the Bullet object was last put in place
+  Placement placed;          // the object's placement when the Bullet object was last put in place
+  bool unplaceable = false;  // left out for a transform that is not a number (said once)
   btTransform relative = btTransform::getIdentity();  // a member's place in its body
   std::unique_ptr<BulletShape> built;
   std::unique_ptr<btCollisionObject> object;
@@ -100,6 +115,7 @@ struct BodyState final : Owner {
   std::unique_ptr<btRigidBody> body;
   Placement placed;
   glm::vec3 angularVelocity{0.0f};  // kept across re-assembly
+  bool unplaceable = false;         // its object's transform cannot be put right (said once)
 
   Collider* ColliderAt(int part) const override {
     if (members.empty()) return nullptr;
@@ -149,7 +165,12 @@ class PairFilter : public btOverlapFilterCallback {
 // Closest hit whose collider's object is on a layer of the mask; triggers count.
 class LayerRayCallback : public btCollisionWorld::RayResultCallback {
  public:
-  explicit LayerRayCallback(std::uint32_t mask) : mask_(mask) {}
+  // Meshes are one-sided for rays, as chunk faces are: a ray from inside the terrain meets nothing there.
+  // GJK rather than Bullet's default approximate cast: hit points on round shapes are off by millimetres
+  // otherwise.
+  explicit LayerRayCallback(std::uint32_t mask) : mask_(mask) {
+    m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const Owner* owner = OwnerOf(r.m_collisionObject);
@@ -171,6 +192,23 @@ class LayerRayCallback : public btCollisionWorld::RayResultCallback {
   std::uint32_t mask_;
 };
 
+// Bullet calls this for every new contact with a mesh collider (their objects ask for it). The mesh's
+// triangle is always the second object: Bullet puts the convex side of a convex-mesh pair first.
+bool SmoothMeshEdges(btManifoldPoint& point, const btCollisionObjectWrapper* convex, int /*partId0*/, int /*index0*/,
+                     const btCollisionObjectWrapper* triangle, int partId1, int index1) {
+  btAdjustInternalEdgeContacts(point, triangle, convex, partId1, index1);
+  return true;
+}
+
+// One process-wide hook in Bullet, the same for every world: set once, before the first world steps.
+void InstallContactHook() {
+  static const bool installed = [] {
+    gContactAddedCallback = SmoothMeshEdges;
+    return true;
+  }();
+  (void)installed;
+}
+
 }  // namespace
 
 // ---- the world ----
@@ -185,7 +223,11 @@ struct PhysicsWorld::Impl {
   void SyncBodyActivity(BodyState& b);
   void SyncCollider(ColliderState& c, bool refilter);
   void SyncBody(BodyState& b, bool refilter, bool stepping);
+  bool CheckPlaceable(ColliderState& c, const Placement& placement);
+  bool RestorePlacement(BodyState& b);
   Role RoleFor(const Collider& collider, BodyState*& attached) const;
+  BodyState* BodyAbove(const Object& object) const;
+  void ForgetBodyOn(const BodyState& gone);
   void Rebuild(ColliderState& c, Role role, BodyState* attached, const Placement& placement);
   void AddStandalone(ColliderState& c);
   void PlaceStandalone(ColliderState& c, const Placement& placement);
@@ -215,11 +257,15 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyState>> bodies;
   std::unordered_map<const Component*, ColliderState*> colliderOf;
   std::unordered_map<const Component*, BodyState*> bodyOf;
+  std::unordered_map<const Object*, BodyState*> bodyOn;  // the first body registered on each object
   ContactTracker contacts;
   std::uint64_t nextId = 1;
 };
 
 PhysicsWorld::Impl::Impl(Runtime& r) : runtime(r) {
+  // Several contact points from the first touch, so a box landing flat on a mesh stays flat.
+  configuration.setConvexConvexMultipointIterations();
+  InstallContactHook();
   world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
   world.getPairCache()->setOverlapFilterCallback(&filter);
   // Static colliders sleep; the world moves their bounds itself when their objects move.
@@ -261,27 +307,66 @@ bool PhysicsWorld::Impl::SyncMatrix() {
   return changed;
 }
 
+// Bodies go first, so their colliders see them placed. One whose transform cannot be put right (a
+// parent's is broken) leaves the world like a disabled one.
 void PhysicsWorld::Impl::SyncBodyActivity(BodyState& b) {
-  const bool active = b.rigidbody->isActiveAndEnabled();
+  const bool active = b.rigidbody->isActiveAndEnabled() && RestorePlacement(b);
   if (active == b.active) return;
   b.active = active;
   Dismantle(b);
 }
 
+// The nearest body on the collider's object or an ancestor, as Collider::attachedRigidbody finds it, but
+// by object look-ups: every sync asks this of every collider, and most (chunks) have no body above them.
+BodyState* PhysicsWorld::Impl::BodyAbove(const Object& object) const {
+  if (bodyOn.empty()) return nullptr;
+  for (const Object* o = &object; o; o = o->parent())
+    if (const auto it = bodyOn.find(o); it != bodyOn.end()) return it->second;
+  return nullptr;
+}
+
+// Another body on the same object, if any, takes over the object's entry.
+void PhysicsWorld::Impl::ForgetBodyOn(const BodyState& gone) {
+  const Object* object = &gone.rigidbody->object();
+  const auto it = bodyOn.find(object);
+  if (it == bodyOn.end() || it->second != &gone) return;
+  bodyOn.erase(it);
+  for (auto& b : bodies)
+    if (b.get() != &gone && &b->rigidbody->object() == object) {
+      bodyOn.emplace(object, b.get());
+      return;
+    }
+}
+
 Role PhysicsWorld::Impl::RoleFor(const Collider& collider, BodyState*& attached) const {
   attached = nullptr;
   if (!collider.isActiveAndEnabled() || !collider.HasGeometry()) return Role::None;
-  if (const Rigidbody* r = collider.attachedRigidbody())
-    if (const auto it = bodyOf.find(r); it != bodyOf.end() && it->second->active) attached = it->second;
+  if (BodyState* body = BodyAbove(collider.object()); body && body->active) attached = body;
   if (!attached) return Role::Static;
   const bool separate = collider.isTrigger || collider.Shape().kind == ColliderShape::Kind::Mesh;
   return separate ? Role::Follower : Role::Member;
 }
 
+// False (said once) while the collider's size or its object's transform is something Bullet cannot take.
+bool PhysicsWorld::Impl::CheckPlaceable(ColliderState& c, const Placement& placement) {
+  const bool placeable = Placeable(placement) && Finite(c.collider->Shape());
+  if (!placeable && !c.unplaceable)
+    Log::Warning("Collider on \"" + c.collider->object().name +
+                 "\": its size or its object's position, rotation or scale is not a number; it takes no part in "
+                 "physics until it is");
+  c.unplaceable = !placeable;
+  return placeable;
+}
+
 void PhysicsWorld::Impl::SyncCollider(ColliderState& c, bool refilter) {
   BodyState* attached = nullptr;
-  const Role role = RoleFor(*c.collider, attached);
-  const Placement placement = role == Role::None ? Placement{} : WorldPlacement(c.collider->transform());
+  Role role = RoleFor(*c.collider, attached);
+  Placement placement = role == Role::None ? Placement{} : WorldPlacement(c.collider->transform());
+  if (role != Role::None && !CheckPlaceable(c, placement)) {
+    role = Role::None;
+    attached = nullptr;
+    placement = Placement{};
+  }
   const bool changed = role != c.role || attached != c.attached || c.collider->Shape() != c.shape ||
                        c.collider->isTrigger != c.trigger || placement.scale != c.placed.scale;
   if (changed) return Rebuild(c, role, attached, placement);
@@ -310,10 +395,9 @@ void PhysicsWorld::Impl::Rebuild(ColliderState& c, Role role, BodyState* attache
   c.placed = placement;
   if (role == Role::None) return;
   c.built = BuildBulletShape(*c.collider, placement.scale);
-  if (!c.built) {
-    c.role = Role::None;
-    return;
-  }
+  // Nothing to build (said by the builder): the role is kept, so it is not tried again until the collider
+  // changes, and the collider is not in the world meanwhile.
+  if (!c.built) return;
   if (role == Role::Member) {
     c.relative = RelativeTransform(c.collider->object(), attached->rigidbody->object(), c.shape.center);
     Dismantle(*attached);
@@ -328,11 +412,13 @@ void PhysicsWorld::Impl::AddStandalone(ColliderState& c) {
   c.object->setUserPointer(static_cast<Owner*>(&c));
   int flags = c.role == Role::Follower ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
   if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (c.built->edges) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;  // see SmoothMeshEdges
   c.object->setCollisionFlags(flags);
   // Scenery sleeps (its bounds move only when we move it); a follower is checked every step.
   c.object->forceActivationState(c.role == Role::Follower ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   c.layer = ValidLayer(c.collider->object().layer);
   c.onBody = c.role == Role::Follower;
+  c.dynamic = false;
   c.owningBody = c.attached;
   c.object->setWorldTransform(
       MakeTransform(c.placed.position + c.placed.rotation * (c.shape.center * c.placed.scale), c.placed.rotation));
@@ -367,6 +453,19 @@ void PhysicsWorld::Impl::Readd(btCollisionObject& object, bool isBody) {
   }
 }
 
+// A body's object given a transform that is not a number goes back to where the body was.
+bool PhysicsWorld::Impl::RestorePlacement(BodyState& b) {
+  Transform& t = b.rigidbody->transform();
+  if (Placeable(WorldPlacement(t))) return true;
+  if (!b.unplaceable)
+    Log::Warning("Rigidbody on \"" + b.rigidbody->object().name +
+                 "\": its position, rotation or scale is not a number; put back where the body was");
+  t.SetPosition(b.placed.position);
+  t.SetRotation(b.placed.rotation);
+  b.unplaceable = !Placeable(WorldPlacement(t));  // still broken when a parent's transform is the broken one
+  return !b.unplaceable;
+}
+
 void PhysicsWorld::Impl::SyncBody(BodyState& b, bool refilter, bool stepping) {
   if (SettingsOf(*b.rigidbody) != b.settings) Dismantle(b);
   if (!b.body) Assemble(b);
@@ -394,7 +493,7 @@ void PhysicsWorld::Impl::Assemble(BodyState& b) {
   b.settings = SettingsOf(r);
   b.members.clear();
   for (auto& c : colliders)
-    if (c->role == Role::Member && c->attached == &b) b.members.push_back(c.get());
+    if (c->role == Role::Member && c->attached == &b && c->built) b.members.push_back(c.get());
   b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.members.size()));
   for (ColliderState* m : b.members) b.compound->addChildShape(m->relative, m->built->shape.get());
   if (b.members.empty()) {
@@ -428,6 +527,7 @@ void PhysicsWorld::Impl::Assemble(BodyState& b) {
   b.body->setUserPointer(static_cast<Owner*>(&b));
   b.layer = ValidLayer(r.object().layer);
   b.onBody = true;
+  b.dynamic = !b.settings.kinematic;
   b.owningBody = &b;
   world.addRigidBody(b.body.get(), kAllGroups, kAllGroups);
 }
@@ -490,6 +590,8 @@ std::vector<ContactTracker::Contact> PhysicsWorld::Impl::Touching() const {
     const ColliderState* sa = ca ? Find(*ca) : nullptr;
     const ColliderState* sb = cb ? Find(*cb) : nullptr;
     if (!sa || !sb || sa == sb) continue;
+    // As in any engine: a trigger needs a body on one side, a collision a body the solver moves.
+    if (!sa->trigger && !sb->trigger && !a->dynamic && !b->dynamic) continue;
     const glm::vec3 point =
         0.5f * (FromBullet(deepest->getPositionWorldOnA()) + FromBullet(deepest->getPositionWorldOnB()));
     touching.push_back({ca, sa->id, cb, sb->id, point, FromBullet(deepest->m_normalWorldOnB)});
@@ -499,7 +601,7 @@ std::vector<ContactTracker::Contact> PhysicsWorld::Impl::Touching() const {
 
 bool PhysicsWorld::Impl::InWorld(const Collider& collider) const {
   const ColliderState* c = Find(collider);
-  if (!c || c->role == Role::None) return false;
+  if (!c || c->role == Role::None || !c->built) return false;
   return c->role != Role::Member || (c->attached && c->attached->body);
 }
 
@@ -522,6 +624,7 @@ void PhysicsWorld::Register(Rigidbody& body) {
   auto state = std::make_unique<BodyState>();
   state->rigidbody = &body;
   impl_->bodyOf[&body] = state.get();
+  impl_->bodyOn.try_emplace(&body.object(), state.get());
   impl_->bodies.push_back(std::move(state));
 }
 
@@ -546,6 +649,7 @@ void PhysicsWorld::OnComponentDestroyed(Component& component) {
     for (auto& c : impl_->colliders)
       if (c->attached == state) impl_->Teardown(*c);  // they become static at the next sync
     impl_->bodyOf.erase(it);
+    impl_->ForgetBodyOn(*state);
     std::erase_if(impl_->bodies, [state](const auto& b) { return b.get() == state; });
   }
 }

@@ -11,7 +11,11 @@
 //
 // Pairs are filtered as the game expects of an engine: colliders whose object layers ignore each other
 // (LayerTable) never touch, two colliders of the same body never touch, and a pair needs at least one side
-// on a Rigidbody, so static scenery (chunk against chunk) costs nothing.
+// on a Rigidbody, so static scenery (chunk against chunk) costs nothing. Trigger events need a body (a
+// kinematic one will do) on one side; collision events need a body that the solver moves.
+//
+// Mesh colliders smooth their inner edges: a body sliding over a floor of many triangles (a chunk's quads)
+// meets the face, not the seams between them.
 //
 // A body's shape is made of the non-trigger box, sphere and capsule colliders on its object and its
 // descendants, and is filtered by the layer of the body's object. Triggers and mesh colliders under a
