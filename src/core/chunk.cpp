@@ -1,16 +1,17 @@
 #include "core/chunk.h"
 
 #include <cmath>
-#include <deque>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "core/chunk_manager.h"
 #include "core/engine.h"
+#include "core/grid_rounding.h"
 #include "core/terrain_generator.h"
 #include "meshing/chunk_mesh_creator.h"
+#include "persistence/chunk_data_files.h"
 #include "runtime/log/log.h"
+#include "runtime/platform/device.h"
 #include "runtime/render/mesh_filter.h"
 
 namespace Voxaria {
@@ -38,6 +39,9 @@ struct WalkStep {
   int slot = -1;
 };
 
+// The network layer is not part of the game yet: no peer is a connected client.
+bool ConnectedAsClient() { return false; }
+
 WalkStep NextStep(int& x, int& y, int& z, int s) {
   if (x < 0) return x += s, WalkStep{Slot(Direction::left)};
   if (x >= s) return x -= s, WalkStep{Slot(Direction::right)};
@@ -46,42 +50,6 @@ WalkStep NextStep(int& x, int& y, int& z, int s) {
   if (z < 0) return z += s, WalkStep{Slot(Direction::back)};
   if (z >= s) return z -= s, WalkStep{Slot(Direction::forward)};
   return {};
-}
-
-}  // namespace
-
-// ---- the chunk registry ----
-// The registry's maps belong to ChunkManager, whose header can only declare them (handles need the
-// complete Chunk type). They are defined here, with the three registry operations a chunk needs.
-
-rt::PerRuntime<std::unordered_map<std::string, rt::Handle<Chunk>>> ChunkManager::Chunks;
-rt::PerRuntime<std::deque<rt::Handle<Chunk>>> ChunkManager::chunkUpdateQueue;
-rt::PerRuntime<std::vector<rt::Handle<Chunk>>> ChunkManager::chunksToDestroy;
-
-namespace {
-
-void RegisterInRegistry(Chunk& chunk) {
-  const std::string key = chunk.ChunkIndex.ToString();
-  auto& chunks = ChunkManager::Chunks.get();
-  if (const auto it = chunks.find(key); it != chunks.end() && it->second) {
-    rt::Log::Error("Voxaria: ChunkManager: a chunk is already registered at " + key +
-                   "; the new chunk stays unregistered.");
-    return;
-  }
-  chunks[key] = rt::Handle<Chunk>(chunk);
-}
-
-void UnregisterFromRegistry(const Chunk& chunk) {
-  auto& chunks = ChunkManager::Chunks.get();
-  // Only the listed chunk leaves: a refused second chunk at the same index must not take the first along.
-  if (const auto it = chunks.find(chunk.ChunkIndex.ToString()); it != chunks.end() && it->second.get() == &chunk)
-    chunks.erase(it);
-}
-
-Chunk* FindInRegistry(const Index& index) {
-  const auto& chunks = ChunkManager::Chunks.get();
-  const auto it = chunks.find(index.ToString());
-  return it == chunks.end() ? nullptr : it->second.get();
 }
 
 }  // namespace
@@ -102,13 +70,13 @@ void Chunk::OnCreate() {
   NeighborChunks = {};
   meshCreator = rt::Handle<rt::Component>(GetComponent<ChunkMeshCreator>());
   Fresh = true;
-  RegisterInRegistry(*this);
+  ChunkManager::RegisterChunk(*this);
   voxelData_.assign(std::size_t(squaredSideLength_) * std::size_t(sideLength_), 0);
   const glm::vec3 grid = ChunkIndex.ToVector() * float(sideLength_);
   transform().SetPosition(grid * transform().localScale);
 }
 
-void Chunk::OnDestroy() { UnregisterFromRegistry(*this); }
+void Chunk::OnDestroy() { ChunkManager::UnregisterChunk(*this); }
 
 // ---- voxel access that follows neighbours ----
 
@@ -220,7 +188,7 @@ bool Chunk::GetNeighbors() {
     rt::Handle<Chunk>& neighbour = NeighborChunks[std::size_t(slot)];
     if (!neighbour) {
       const Index& step = kSlotOffsets[slot];
-      neighbour = FindInRegistry(Index(ChunkIndex.x + step.x, ChunkIndex.y + step.y, ChunkIndex.z + step.z));
+      neighbour = ChunkManager::GetChunkComponent(ChunkIndex.x + step.x, ChunkIndex.y + step.y, ChunkIndex.z + step.z);
     }
     allFilled = allFilled && bool(neighbour);
   }
@@ -263,14 +231,144 @@ void Chunk::CreateVoxel() {
 }
 
 bool Chunk::TryLoadVoxelData() {
-  // Stored voxels come from the chunk's save-file component, which the world does not carry yet: until
-  // then no chunk has stored data and every chunk is generated.
-  return false;
+  auto* files = GetComponent<ChunkDataFiles>();
+  if (!files) {
+    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() +
+                   " has no ChunkDataFiles component; its stored voxels cannot be loaded.");
+    return false;
+  }
+  return files->LoadData();
+}
+
+// ---- life ----
+
+void Chunk::ReleaseChunkDataRequest() {
+  int& open = CurrentChunkDataRequests.get();
+  if (open > 0) --open;
 }
 
 void Chunk::AddToQueueWhenReady() {
-  // Hook for the readiness routine of the chunk's life: it waits until this chunk and its present
-  // neighbours have voxels and then hands the chunk to the update queue. Nothing queues chunks yet.
+  if (readinessTask_ != 0 && runtime().tasks().IsRunning(readinessTask_)) {
+    // A routine already waits and checks every frame; only the check a new one would make at once is left.
+    if (VoxelsDone && PresentNeighboursHaveVoxels()) ChunkManager::AddChunkToUpdateQueue(*this);
+    return;
+  }
+  readinessTask_ = StartTask(AddToQueueWhenReadyRoutine());
+}
+
+bool Chunk::PresentNeighboursHaveVoxels() const {
+  for (const rt::Handle<Chunk>& slot : NeighborChunks) {
+    const Chunk* neighbour = slot.get();
+    if (neighbour && !neighbour->VoxelsDone) return false;
+  }
+  return true;
+}
+
+rt::Task Chunk::AddToQueueWhenReadyRoutine() {
+  for (;;) {
+    if (VoxelsDone && PresentNeighboursHaveVoxels()) {
+      ChunkManager::AddChunkToUpdateQueue(*this);
+      co_return;
+    }
+    // A new spawn request replaces the sequence: the chunk stays Fresh and is prepared again later.
+    if (ChunkManager::StopSpawning) co_return;
+    co_await rt::NextFrame{};
+  }
+}
+
+void Chunk::RebuildMesh() {
+  auto* creator = dynamic_cast<ChunkMeshCreator*>(meshCreator.get());
+  if (!creator) {
+    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + " has no ChunkMeshCreator; no mesh is built.");
+    return;
+  }
+  creator->RebuildMesh();
+  ConnectNeighbors();
+}
+
+void Chunk::OnUpdate() { ChunkManager::SavesThisFrame = 0; }
+
+void Chunk::OnLateUpdate() {
+  CountLifetime();
+  RebuildIfFlagged();
+  RemoveIfFlagged();
+}
+
+void Chunk::CountLifetime() {
+  if (!Engine::EnableChunkTimeout || !EnableTimeout) return;
+  Lifetime += runtime().time().deltaTime;
+  if (Lifetime > Engine::ChunkTimeout) flaggedToRemove = true;
+}
+
+void Chunk::RebuildIfFlagged() {
+  // Without voxels (or meshes) the flag stays set and the rebuild happens in a later frame.
+  if (!FlaggedToUpdate || !VoxelsDone || DisableMesh || !Engine::GenerateMeshes) return;
+  FlaggedToUpdate = false;
+  RebuildMesh();
+}
+
+void Chunk::RemoveIfFlagged() {
+  if (!flaggedToRemove) return;
+  if (Engine::SaveVoxelData) {
+    // A world save reads the chunks while it runs, and each frame saves at most MaxChunkSaves of them:
+    // the chunk stays, flagged, visible and editable, and is tried again after the next frame.
+    if (ChunkDataFiles::SavingChunks) return;
+    int& saves = ChunkManager::SavesThisFrame.get();
+    if (saves >= Engine::MaxChunkSaves) return;
+    ++saves;
+    SaveChunkData();
+  }
+  runtime().Destroy(object());
+}
+
+void Chunk::SaveChunkData() {
+  if (!Engine::SaveVoxelData) {
+    rt::Log::Warning("Voxaria: Saving is disabled. You can enable it in the Engine Settings.");
+    return;
+  }
+  if (rt::device::IsWebPlayer()) return;
+  // A chunk whose voxels were never filled (a neighbour made only to fill a slot) holds air where the
+  // stored world may hold terrain: saving it would overwrite that terrain.
+  if (!VoxelsDone) return;
+  auto* files = GetComponent<ChunkDataFiles>();
+  if (!files) {
+    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + " has no ChunkDataFiles component; it is not saved.");
+    return;
+  }
+  files->SaveData();
+}
+
+rt::Task Chunk::RequestVoxelData() {
+  if (Engine::EnableMultiplayer)
+    rt::Log::Warning("Voxaria: Chunk " + ChunkIndex.ToString() +
+                     ": the multiplayer client is not available; its voxels cannot be requested from a server.");
+  // Until the peer is a connected client no request can be open.
+  while (!ConnectedAsClient()) {
+    CurrentChunkDataRequests = 0;
+    co_await rt::NextFrame{};
+  }
+  const int limit = Engine::MaxChunkDataRequests;
+  while (limit != 0 && CurrentChunkDataRequests >= limit) co_await rt::NextFrame{};
+  ++CurrentChunkDataRequests.get();
+  // The remote call "SendVoxelData" goes to the server here once the multiplayer client exists.
+}
+
+// ---- position conversions ----
+
+std::optional<Index> Chunk::PositionToVoxelIndex(glm::vec3 position) const {
+  const glm::vec3 local = transform().InverseTransformPoint(position);
+  const auto x = RoundHalfToEven(local.x), y = RoundHalfToEven(local.y), z = RoundHalfToEven(local.z);
+  if (!x || !y || !z) {
+    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": the position (" + std::to_string(position.x) + ", " +
+                   std::to_string(position.y) + ", " + std::to_string(position.z) + ") has no voxel index; refused.");
+    return std::nullopt;
+  }
+  return Index(*x, *y, *z);
+}
+
+std::optional<Index> Chunk::PositionToVoxelIndex(glm::vec3 position, glm::vec3 normal, bool returnAdjacent) const {
+  constexpr float kIntoCell = 0.25f;
+  return PositionToVoxelIndex(position + normal * (returnAdjacent ? kIntoCell : -kIntoCell));
 }
 
 }  // namespace Voxaria

@@ -12,6 +12,8 @@
 //   voxel access (walking and simple forms)
 //   neighbours (GetNeighbors, ConnectNeighbors, UpdateNeighborsIfNeeded)
 //   filling (ClearVoxelData, CreateVoxel)
+//   life (per-frame and after-frame steps, readiness, rebuild, removal, saving, data requests)
+//   position conversions inside the chunk
 #pragma once
 
 #include <array>
@@ -26,6 +28,7 @@
 #include "core/voxel.h"
 #include "runtime/loop/per_runtime.h"
 #include "runtime/object/object.h"
+#include "runtime/tasks/task.h"
 
 namespace Voxaria {
 
@@ -59,6 +62,8 @@ class Chunk : public rt::Component {
 
   // Chunk-data requests sent to the server and not yet answered.
   static inline rt::PerRuntime<int> CurrentChunkDataRequests{0};
+  // An answer arrived (or will never come): one request slot is free again. The count never goes below 0.
+  static void ReleaseChunkDataRequest();
 
   // ---- creation ----
   // Takes the grid index from the object's position, sizes and zeroes the voxels, registers the chunk and
@@ -124,6 +129,31 @@ class Chunk : public rt::Component {
   // Queues the chunk for its first mesh once it and its present neighbours have voxels.
   void AddToQueueWhenReady();
 
+  // ---- life ----
+  void FlagToUpdate() { FlaggedToUpdate = true; }
+  // Saved (within the per-frame budget) and destroyed after a frame.
+  void FlagToRemove() { flaggedToRemove = true; }
+  bool IsFlaggedToRemove() const { return flaggedToRemove; }
+  // A spawn sequence found the chunk back in range before its removal came.
+  void ClearRemovalFlag() { flaggedToRemove = false; }
+  // The mesh creator's rebuild, then ConnectNeighbors.
+  void RebuildMesh();
+  // Every frame: a new frame's removal budget.
+  void OnUpdate() override;
+  // After every frame: timeout, rebuild, removal, in that order.
+  void OnLateUpdate() override;
+  // For a client that takes this chunk's voxels from the server: waits for a connection and a free
+  // request slot, then asks. Run it with StartTask on the chunk.
+  rt::Task RequestVoxelData();
+
+  // ---- position conversions ----
+  // A world position in this chunk's local space, each component rounded (halves to even). None, with
+  // an error line, for a position that is not finite or whose index leaves 32 bits.
+  std::optional<Index> PositionToVoxelIndex(glm::vec3 position) const;
+  // The position first moved 0.25 world units along the normal (returnAdjacent) or against it: the cell
+  // in front of a face that a ray met, or the voxel behind it.
+  std::optional<Index> PositionToVoxelIndex(glm::vec3 position, glm::vec3 normal, bool returnAdjacent) const;
+
  private:
   // The chunk that holds (x, y, z) after the walk, with the position made local to it; null when a
   // needed neighbour is missing.
@@ -136,10 +166,20 @@ class Chunk : public rt::Component {
   bool HasBuiltMesh() const;
   void LogOutside(int x, int y, int z, std::string_view operation) const;
 
+  rt::Task AddToQueueWhenReadyRoutine();
+  bool PresentNeighboursHaveVoxels() const;
+  void CountLifetime();
+  void RebuildIfFlagged();
+  void RemoveIfFlagged();
+  void SaveChunkData();
+
   bool flaggedToRemove = false;
   int sideLength_ = 0;
   int squaredSideLength_ = 0;
   std::vector<std::uint16_t> voxelData_;
+  // The readiness routine that is waiting, if any: a second start while it waits adds nothing it would
+  // not do itself.
+  rt::TaskId readinessTask_ = 0;
 };
 
 }  // namespace Voxaria

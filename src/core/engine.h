@@ -8,13 +8,17 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/index.h"
 #include "core/voxel.h"
+#include "core/voxel_info.h"
 #include "runtime/loop/per_runtime.h"
 #include "runtime/object/object.h"
+#include "runtime/physics/ray.h"
 
 namespace Voxaria {
 
@@ -91,6 +95,28 @@ class Engine : public rt::Component {
   static Voxel* GetVoxelType(std::uint16_t voxelId);
   static rt::Object* GetVoxelObject(std::uint16_t voxelId);
   static glm::vec2 GetTextureOffset(std::uint16_t voxelId, FaceSide side);
+
+  // ---- ray casts and position conversions ----
+  // The voxel a ray meets on a chunk's colliders within `range`, with the empty cell in front of the
+  // face it meets. None when nothing is met or something that is not part of a chunk is met first. With
+  // ignoreTransparent a block that is not solid is passed over: the search goes on straight down from
+  // half a unit below the hit, with the length that is left.
+  static std::optional<VoxelInfo> VoxelRaycast(const rt::Ray& ray, float range, bool ignoreTransparent);
+  static std::optional<VoxelInfo> VoxelRaycast(glm::vec3 origin, glm::vec3 direction, float range,
+                                               bool ignoreTransparent);
+  // The chunk index of a world position: each component divided by ChunkScale and rounded (halves to
+  // even), then divided by ChunkSideLength rounding down. None, with an error line, for a position that
+  // is not finite or lies outside the world.
+  static std::optional<Index> PositionToChunkIndex(glm::vec3 position);
+  // The registered chunk's object at PositionToChunkIndex(position), or none.
+  static rt::Object* PositionToChunk(glm::vec3 position);
+  // The voxel of the registered chunk that holds the position, without an adjacent cell; or none.
+  static std::optional<VoxelInfo> PositionToVoxelInfo(glm::vec3 position);
+  // The centre of the voxel; none (logged) when its chunk is gone.
+  static std::optional<glm::vec3> VoxelInfoToPosition(const VoxelInfo& voxelInfo);
+  // The world is what 32-bit voxel indices can address: every voxel of a chunk at this index has a
+  // global index within 32 bits, and the index survives the float position its object is placed at.
+  static bool ChunkIndexInWorld(const Index& index);
 
  private:
   static void UpdateWorldPath();

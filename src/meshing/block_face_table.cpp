@@ -5,6 +5,7 @@
 
 #include "core/engine.h"
 #include "runtime/log/log.h"
+#include "runtime/render/mesh.h"
 
 namespace Voxaria {
 
@@ -27,6 +28,21 @@ Transparency Checked(Transparency t, std::size_t id) {
   rt::Log::Error("Voxaria: Block " + std::to_string(id) + " has the unknown transparency " + std::to_string(int(t)) +
                  "; it is treated as solid.");
   return Transparency::solid;
+}
+
+// A vertex of a block's own mesh turned about the vertical axis; an unknown rotation leaves it as it is.
+glm::vec3 Turned(glm::vec3 v, MeshRotation rotation) {
+  switch (rotation) {
+    case MeshRotation::back:
+      return {-v.x, v.y, -v.z};
+    case MeshRotation::left:
+      return {-v.z, v.y, v.x};
+    case MeshRotation::right:
+      return {v.z, v.y, -v.x};
+    case MeshRotation::none:
+      break;
+  }
+  return v;
 }
 
 }  // namespace
@@ -60,7 +76,8 @@ void BlockFaceTable::Fill(std::size_t id, Entry& entry) {
   faces = BlockFaces{};
   const auto voxelId = static_cast<std::uint16_t>(id);
   const Voxel* type = Engine::GetVoxelType(voxelId);
-  faces.drawable = type && type->VSubmeshIndex >= 0 && type->VSubmeshIndex < materialCount_;
+  // The empty block is never drawn, only looked through: it needs (and usually has) no textures.
+  faces.drawable = id != 0 && type && type->VSubmeshIndex >= 0 && type->VSubmeshIndex < materialCount_;
   if (!faces.drawable) {
     faces.asNeighbour = id == 0 && type ? Checked(type->VTransparency, id) : EmptyBlockTransparency();
     return;
@@ -70,9 +87,34 @@ void BlockFaceTable::Fill(std::size_t id, Entry& entry) {
   faces.asNeighbour = faces.transparency;
   faces.collider = type->VColliderType;
   faces.submesh = type->VSubmeshIndex;
+  if (faces.customMesh) return PrepareCustomMesh(id, *type, faces.mesh);
   for (int side = 0; side < 6; ++side)
     faces.uv[std::size_t(side)] =
         FaceUVs(Engine::GetTextureOffset(voxelId, static_cast<FaceSide>(side)), textureUnit_, padding_);
+}
+
+void BlockFaceTable::PrepareCustomMesh(std::size_t id, const Voxel& type, CustomBlockMesh& out) {
+  const rt::Mesh* mesh = type.VMesh.get();
+  // A missing mesh is reported for every voxel that would have used it, by the mesher.
+  if (!mesh) return;
+  if (mesh->uv().size() != mesh->VertexCount()) {
+    // Mesh files are checked when they load; this is a mesh made in code. Without one coordinate per
+    // vertex the chunk's lists would fall out of step, so the block is left out.
+    rt::Log::Error("Voxaria: The mesh of block " + std::to_string(id) + " has " + std::to_string(mesh->uv().size()) +
+                   " texture coordinates for " + std::to_string(mesh->VertexCount()) +
+                   " vertices; the block is not drawn.");
+    out.state = CustomBlockMesh::State::malformed;
+    return;
+  }
+  out.vertices.clear();
+  for (const glm::vec3& v : mesh->vertices()) out.vertices.push_back(Turned(v, type.VRotation));
+  out.uvs = mesh->uv();
+  out.indices.clear();
+  for (int sub = 0; sub < mesh->SubMeshCount(); ++sub) {
+    const std::vector<std::uint32_t>& triangles = mesh->GetTriangles(sub);
+    out.indices.insert(out.indices.end(), triangles.begin(), triangles.end());
+  }
+  out.state = CustomBlockMesh::State::ready;
 }
 
 const BlockFaces& BlockFaceTable::OutsideTable(std::uint16_t id) {

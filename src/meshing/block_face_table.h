@@ -3,7 +3,8 @@
 // A rebuild asks about the same few ids thousands of times (every voxel and every neighbour of a face).
 // Going to the block table each time would cost a component search per face and repeat every complaint
 // about a bad id thousands of times, so the first question about an id in a rebuild fills its entry:
-// whether it can be drawn at all, its transparency, and the texture coordinates of all six faces.
+// whether it can be drawn at all, its transparency, the texture coordinates of all six faces and, for a
+// block drawn with its own mesh, that mesh already turned by the block's rotation.
 //
 // One table serves every chunk of a runtime; Reset starts a new rebuild and forgets the previous one
 // in constant time, so edits to the block table are seen by the next rebuild.
@@ -12,15 +13,26 @@
 #include <array>
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <vector>
 
 #include "core/voxel.h"
 
 namespace Voxaria {
 
+// The mesh of a block drawn with its own mesh, ready to be copied into a chunk.
+struct CustomBlockMesh {
+  enum class State { missing, malformed, ready };
+  State state = State::missing;
+  std::vector<glm::vec3> vertices;     // turned by the block's rotation, centred on the voxel
+  std::vector<glm::vec2> uvs;          // one per vertex, atlas coordinates as they are
+  std::vector<std::uint32_t> indices;  // every sub-mesh's triangles, in order
+};
+
 struct BlockFaces {
   // False when the id has no block type or its sub-mesh index names no material of the chunk: such a
-  // voxel is left out of the mesh and counts as empty for its neighbours.
+  // voxel is left out of the mesh and counts as empty for its neighbours. Always false for the empty
+  // block itself.
   bool drawable = false;
   bool customMesh = false;
   Transparency transparency = Transparency::solid;
@@ -30,6 +42,7 @@ struct BlockFaces {
   int submesh = 0;
   // Per FaceSide, the four corners' texture coordinates in corner order.
   std::array<std::array<glm::vec2, 4>, 6> uv{};
+  CustomBlockMesh mesh;  // only for customMesh blocks
 };
 
 class BlockFaceTable {
@@ -52,6 +65,7 @@ class BlockFaceTable {
     BlockFaces faces;
   };
   void Fill(std::size_t id, Entry& entry);
+  static void PrepareCustomMesh(std::size_t id, const Voxel& type, CustomBlockMesh& out);
   const BlockFaces& OutsideTable(std::uint16_t id);
   Transparency EmptyBlockTransparency();
 

@@ -1,15 +1,23 @@
-// Turns a chunk's voxel ids into its render mesh: one textured quad per visible cube face, one sub-mesh
-// per material of the chunk's renderer.
+// Turns a chunk's voxel ids into its meshes: the render mesh (one textured quad per visible cube face,
+// one sub-mesh per material of the chunk's renderer, blocks with a mesh of their own copied in whole),
+// the solid collider (the chunk's own mesh collider) and the no-collide collider (a child on layer 26,
+// which the player walks through and the voxel ray cast still hits).
 //
 // Each rebuild recomputes everything from the voxels (no incremental update, no merging of faces). The
-// lists below collect one rebuild; the mesh write hands them to the mesh and leaves them empty, so
+// lists below collect one rebuild; the mesh write hands them to the meshes and leaves them empty, so
 // between rebuilds every list is empty and every counter is 0.
+//
+// A render mesh stays below the 16-bit vertex limit that mobile GPUs index with: past it the geometry
+// so far moves into a mesh container child and the rebuild goes on in empty render lists. Collider
+// geometry is not split: it is gathered over the whole rebuild and written once at the end, so a chunk
+// that spills keeps every collider.
 //
 // Contents:
 //   RebuildMesh: the steps of one rebuild, in order
-//   the voxel loop and the face exposure rule
-//   AddFaceQuad: the geometry and texture coordinates of one face
-//   ApplyMeshData: the mesh write
+//   the voxel loop, the face exposure rule and the enclosure test
+//   AddFaceQuad: the geometry, collider quad and texture coordinates of one face
+//   AddCustomMesh, AddCubeColliderMesh: blocks with their own mesh, voxel-sized colliders
+//   SpillToMeshContainer, ApplyMeshData: the mesh writes
 #pragma once
 
 #include <cstdint>
@@ -32,10 +40,12 @@ class ChunkMeshCreator : public rt::Component {
  public:
   static constexpr std::string_view kTypeName = "Voxaria.ChunkMeshCreator";
 
+  // A render mesh never holds more vertices than this; the spill keeps it so.
+  static constexpr std::size_t kSpillAfterFaceAbove = 65530;  // a cube face past this ends the mesh
+  static constexpr std::size_t kVertexIndexLimit = 65535;     // a custom mesh reaching this starts a new one
+
   // ---- what one rebuild collects ----
   std::vector<std::vector<std::uint32_t>> submeshTriangles;  // list i becomes sub-mesh i
-  // Collider geometry: the solid mesh goes to the chunk's own collider, the no-collide mesh to a child
-  // on the no-collide layer. Filled by the collider rules, which are not part of the mesher yet.
   std::vector<std::uint32_t> noCollideTriangles;
   std::vector<glm::vec3> noCollideVertices;
   std::vector<std::uint32_t> colliderTriangles;
@@ -44,8 +54,8 @@ class ChunkMeshCreator : public rt::Component {
   std::vector<glm::vec3> renderVertices;
 
   rt::Handle<Chunk> chunk;
-  // The one-voxel cube, centred on its origin, used for voxel-sized colliders. Meshes cannot be set from
-  // template files yet, so the colliders will supply it.
+  // The one-voxel cube, centred on its origin, used for voxel-sized colliders; the runtime's unit cube
+  // unless something else is set before the first rebuild.
   std::shared_ptr<rt::Mesh> Cube;
   int renderVertexCount = 0;
   bool initialized = false;
@@ -62,22 +72,45 @@ class ChunkMeshCreator : public rt::Component {
   bool CheckAllAdjacent(int x, int y, int z) const;
 
   // The two halves of a rebuild after its preparation, public so that a benchmark can time them apart.
-  // BuildMeshData runs the voxel loop into the lists; ApplyMeshData writes them into `target` and
-  // empties them.
+  // BuildMeshData runs the voxel loop into the lists (spilling into containers as it goes);
+  // ApplyMeshData writes what is left into `target`, writes the colliders, and empties every list.
   void BuildMeshData();
   void ApplyMeshData(rt::Mesh& target);
 
+  // The Cube mesh at voxel (x, y, z), into the solid collider (true) or the no-collide collider (false).
+  void AddCubeColliderMesh(int x, int y, int z, bool solid);
+  // Moves the render geometry collected so far into a new mesh container child of the chunk.
+  void SpillToMeshContainer();
+
  private:
   struct VoxelPass;
-  // Appends one cube face: four corners, their texture coordinates and two triangles.
+  // Appends one cube face: four corners, their texture coordinates and two triangles, and for collider
+  // type cube the face's quad in the solid collider.
   void AddFaceQuad(const BlockFaces& block, int side, int x, int y, int z);
+  // Appends a block's own mesh, turned and moved to the voxel, and its collider.
+  void AddCustomMesh(std::uint16_t id, const BlockFaces& block, int x, int y, int z);
+  void AddCustomMeshCollider(const BlockFaces& block, glm::vec3 centre, int x, int y, int z);
+
   void DestroyChildren();
+  void PrepareCube();
   void ReserveLikeLastRebuild();
-  void ClearMeshData();
   void ReportSkipped(const std::vector<std::uint16_t>& skippedIds, int skippedCount) const;
   std::shared_ptr<rt::Mesh> OwnRenderMesh();
+  rt::Object* MakeMeshContainer();
+  void WriteRenderMesh(rt::Mesh& target);
+  void WriteColliders();
+  void WriteNoCollideChild(std::shared_ptr<rt::Mesh> mesh);
+  void ClearRenderData();
+  void ClearMeshData();
 
-  // The sizes of the last rebuild, so the next one reserves once instead of growing its lists.
+  // Settings read once per rebuild: every read of a per-runtime static costs a look-up.
+  bool generateColliders_ = false;
+  bool spillRefused_ = false;                   // no usable container this rebuild: the render lists simply grow
+  std::vector<std::uint8_t> neighbourClasses_;  // the voxel loop's padded grid, kept between rebuilds
+  std::vector<glm::vec3> cubeVertices_;
+  std::vector<std::uint32_t> cubeIndices_;
+
+  // The sizes of the last write, so the next rebuild reserves once instead of growing its lists.
   std::size_t lastVertexCount_ = 0;
   std::vector<std::size_t> lastTriangleCounts_;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine_fixture.h"
+#include "persistence/chunk_data_files.h"
 #include "runtime/files/files.h"
 #include "runtime/prefs/prefs.h"
 
@@ -149,9 +150,44 @@ TEST_F(WorldFilesTest, NewWorldNameAtTheLargestNumberStaysOnTheCurrentWorld) {
 
 // ---- saving ----
 
-TEST_F(WorldFilesTest, SavingSaysItIsNotAvailable) {
+TEST_F(WorldFilesTest, WithSavingOffBothSavesOnlyWarn) {
   Engine::SaveWorld();
   Engine::SaveWorldInstant();
-  EXPECT_EQ(runtime.logger().Count(rt::LogLevel::Error), 2);
-  EXPECT_TRUE(Logged(rt::LogLevel::Error, "Voxaria: World saving is not available yet."));
+  EXPECT_EQ(Warnings(), 2);
+  EXPECT_TRUE(Logged(rt::LogLevel::Warning, "Voxaria: Saving is disabled. You can enable it in the Engine Settings."));
+  EXPECT_EQ(Errors(), 0);
+}
+
+class WorldSaveStartTest : public EngineFixture {
+ protected:
+  WorldSaveStartTest() {
+    settings->lSaveVoxelData = true;
+    engineObject = &StartWorld();
+  }
+  rt::Object* engineObject = nullptr;
+};
+
+TEST_F(WorldSaveStartTest, BothSavesOfAnEmptyWorldSucceedAtOnce) {
+  Engine::SaveWorld();
+  Engine::SaveWorldInstant();
+  EXPECT_TRUE(Logged(rt::LogLevel::Info, "Voxaria: World saved successfully."));
+  EXPECT_TRUE(Logged(rt::LogLevel::Info, "Voxaria: World saved successfully. (Instant)"));
+  EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(WorldSaveStartTest, TheSaveTaskRunsOnTheEngineAndEndsWithIt) {
+  Voxaria::ChunkDataFiles::SavingChunks = true;  // another save is running: this one waits
+  Engine::SaveWorld();
+  runtime.Step(0.02);
+  EXPECT_FALSE(Logged(rt::LogLevel::Info, "Voxaria: World saved successfully."));
+
+  runtime.Destroy(*engineObject);  // the world scene is left
+  runtime.Step(0.02);
+  EXPECT_TRUE(Voxaria::ChunkDataFiles::SavingChunks.get()) << "the flag belongs to the other save";
+  Voxaria::ChunkDataFiles::SavingChunks = false;
+  runtime.StepFrames(3, 0.02);
+  EXPECT_FALSE(Logged(rt::LogLevel::Info, "Voxaria: World saved successfully."));
+
+  Engine::SaveWorld();
+  EXPECT_TRUE(Logged(rt::LogLevel::Error, "Voxaria: Cannot save the world: no engine has started a world."));
 }

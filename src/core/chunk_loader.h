@@ -1,0 +1,29 @@
+// Keeps the world loaded around the player: every frame it works out which chunk its object stands in,
+// and when that chunk changes it asks the chunk manager for a spawn sequence around it.
+//
+// It sits on the player object. It idles until the engine and the chunk manager have started and, in
+// multiplayer, until the peer is connected or hosting.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "core/index.h"
+#include "runtime/object/object.h"
+
+namespace Voxaria {
+
+class ChunkLoader : public rt::Component {
+ public:
+  static constexpr std::string_view kTypeName = "Voxaria.ChunkLoader";
+
+  void OnUpdate() override;
+
+ private:
+  bool Working() const;
+
+  std::optional<Index> currentChunkIndex;  // the player's chunk in this frame
+  std::optional<Index> lastChunkIndex;     // in the previous frame the loader worked; none at first
+};
+
+}  // namespace Voxaria
