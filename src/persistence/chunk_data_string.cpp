@@ -1,34 +1,53 @@
 #include "persistence/chunk_data_string.h"
 
 #include <algorithm>
-#include <limits>
+#include <cstring>
 
 namespace Voxaria {
 
 namespace {
 
-constexpr std::size_t kMaxRunPerPair = std::numeric_limits<std::uint16_t>::max();
+// 65535 is the region files' separator and U+D800..U+DFFF have no UTF-8 form, so no count takes those
+// values: the longest pair is 65534, and a run whose length falls in the surrogate range is cut just below it.
+constexpr std::size_t kLongestCount = 0xFFFE;
+constexpr std::size_t kFirstSurrogate = 0xD800;
+constexpr std::size_t kLastSurrogate = 0xDFFF;
 
-// One run as as many pairs as its length needs, each at most 65535 long.
+std::size_t NextCount(std::size_t length) {
+  const std::size_t count = std::min(length, kLongestCount);
+  return count >= kFirstSurrogate && count <= kLastSurrogate ? kFirstSurrogate - 1 : count;
+}
+
+// One run as as many pairs as its length needs, each count one that a region file can carry.
 void AppendRun(ChunkDataString& out, std::size_t length, std::uint16_t id) {
   while (length > 0) {
-    const std::size_t count = std::min(length, kMaxRunPerPair);
+    const std::size_t count = NextCount(length);
     out.push_back(static_cast<char16_t>(count));
     out.push_back(static_cast<char16_t>(id));
     length -= count;
   }
 }
 
+// Air and stone come in long runs, so the scan compares four voxels at a time while they all match.
 std::size_t RunLengthAt(std::span<const std::uint16_t> voxels, std::size_t start) {
+  const std::uint16_t id = voxels[start];
+  const std::uint64_t fourOfId = 0x0001000100010001ull * id;
   std::size_t end = start + 1;
-  while (end < voxels.size() && voxels[end] == voxels[start]) ++end;
+  for (std::uint64_t four = 0; end + 4 <= voxels.size(); end += 4) {
+    std::memcpy(&four, voxels.data() + end, sizeof four);
+    if (four != fourOfId) break;
+  }
+  while (end < voxels.size() && voxels[end] == id) ++end;
   return end - start;
 }
 
 }  // namespace
 
 ChunkDataString CompressVoxels(std::span<const std::uint16_t> voxels) {
-  ChunkDataString out;
+  // Built in a buffer that only grows, then copied once to its exact size.
+  thread_local ChunkDataString buffer;
+  buffer.clear();
+  ChunkDataString& out = buffer;
   for (std::size_t i = 0; i < voxels.size();) {
     const std::size_t length = RunLengthAt(voxels, i);
     AppendRun(out, length, voxels[i]);

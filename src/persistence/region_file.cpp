@@ -1,6 +1,7 @@
 #include "persistence/region_file.h"
 
 #include <cstdint>
+#include <iterator>
 
 #include "persistence/utf8.h"
 
@@ -31,7 +32,11 @@ void FitToRegionSize(RegionReadResult& result) {
   const auto wanted = static_cast<std::size_t>(kRegionEntries);
   const std::size_t found = result.entries.size();
   if (found < wanted) result.missingEntries = wanted - found;
-  if (found > wanted) result.surplusEntries = found - wanted;
+  if (found > wanted) {
+    result.surplusEntries = found - wanted;
+    result.surplus.assign(std::make_move_iterator(result.entries.begin() + kRegionEntries),
+                          std::make_move_iterator(result.entries.end()));
+  }
   result.entries.resize(wanted);
 }
 

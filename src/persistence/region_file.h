@@ -50,13 +50,16 @@ struct RegionReadResult {
   std::vector<ChunkDataString> entries;  // exactly kRegionEntries when ok
   std::string error;                     // when not ok: why the file does not decode
   std::size_t missingEntries = 0;        // entries the file lacked, filled in as empty
-  std::size_t surplusEntries = 0;        // entries past the 1000th, dropped
+  std::size_t surplusEntries = 0;        // entries past the 1000th, not among the entries
+  // Those entries themselves, in file order. No chunk reads them, but a cache that writes the region
+  // back appends them, so a file is never rewritten with less than it held.
+  std::vector<ChunkDataString> surplus;
 };
 
 // Splits a file's bytes into its entries. A file that is not strict UTF-8 gives ok = false, and the
 // caller must leave it alone. A well-formed file with too few or too many entries still gives 1000
-// (padded with empty ones, or the first 1000), counted in missingEntries / surplusEntries so the caller
-// can warn.
+// (padded with empty ones, or the first 1000 with the rest in surplus), counted in missingEntries /
+// surplusEntries so the caller can warn.
 RegionReadResult DecodeRegionFile(std::string_view bytes);
 
 // The warning for a file that held other than 1000 entries; empty when it held exactly 1000.

@@ -9,6 +9,7 @@
 
 #include "fuzz_check.h"
 #include "persistence/chunk_data_string.h"
+#include "persistence/utf8.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ void CheckByteForm(std::span<const std::uint8_t> payload, const Voxaria::ChunkDa
 // Whatever the decoder left in the chunk must survive its own encoding exactly.
 void CheckReencoding(const std::vector<std::uint16_t>& voxels) {
   const Voxaria::ChunkDataString again = Voxaria::CompressVoxels(voxels);
+  for (std::size_t k = 0; k < again.size(); k += 2)
+    fuzz::Require(!Voxaria::IsUnitUnfitForRegionEntry(again[k]), "every count fits a region file");
   std::vector<std::uint16_t> back(voxels.size(), 0);
   const Voxaria::DecodeResult result = Voxaria::DecompressVoxels(again, back);
   fuzz::Require(!result.corrupt, "own encoding decodes cleanly");

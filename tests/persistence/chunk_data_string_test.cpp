@@ -117,20 +117,36 @@ constexpr std::size_t kSide41 = 41 * 41 * 41;  // 68921 voxels: the first side l
 TEST(ChunkDataLongRuns, SplitIntoPairsWithTheSameIdInsteadOfWrapping) {
   const Voxels voxels = FromRuns({{kSide41 - 1, 0}, {1, 6}});
   const ChunkDataString units = CompressVoxels(voxels);
-  EXPECT_EQ(units, (ChunkDataString{65535, 0, static_cast<char16_t>(kSide41 - 1 - 65535), 0, 1, 6}));
+  EXPECT_EQ(units, (ChunkDataString{65534, 0, static_cast<char16_t>(kSide41 - 1 - 65534), 0, 1, 6}));
   Voxels decoded(kSide41, kOld);
   EXPECT_FALSE(DecompressVoxels(units, decoded).corrupt);
   EXPECT_EQ(decoded, voxels);
 }
 
-TEST(ChunkDataLongRuns, ExactlyOneFullCountIsOnePair) {
-  EXPECT_EQ(CompressVoxels(Voxels(65535, 2)), (ChunkDataString{65535, 2}));
-  EXPECT_EQ(CompressVoxels(Voxels(65536, 2)), (ChunkDataString{65535, 2, 1, 2}));
+// A count is a unit of the region file's text: 65535 is its separator and U+D800..U+DFFF cannot be
+// written, so runs of those lengths are cut into counts the file can carry.
+struct LongRunCase {
+  std::size_t length;
+  ChunkDataString units;
+};
+
+class ChunkDataLongRun : public testing::TestWithParam<LongRunCase> {};
+
+TEST_P(ChunkDataLongRun, EveryCountFitsARegionFile) {
+  EXPECT_EQ(CompressVoxels(Voxels(GetParam().length, 2)), GetParam().units);
 }
 
+INSTANTIATE_TEST_SUITE_P(Lengths, ChunkDataLongRun,
+                         testing::Values(LongRunCase{55295, {55295, 2}}, LongRunCase{55296, {55295, 2, 1, 2}},
+                                         LongRunCase{57343, {55295, 2, 2048, 2}}, LongRunCase{57344, {57344, 2}},
+                                         LongRunCase{65534, {65534, 2}}, LongRunCase{65535, {65534, 2, 1, 2}},
+                                         LongRunCase{65534 + 55296, {65534, 2, 55295, 2, 1, 2}}));
+
+bool CountFitsRegionFile(char16_t count) { return count != 0xFFFF && (count < 0xD800 || count > 0xDFFF); }
+
 // Random terrain-like chunks: few ids, long and short runs. Every string must decode back to its chunk,
-// counts stay in 1..65535 and add up to the chunk size, and a pair repeats the previous id only after a
-// full count (so chunks of at most 65535 voxels get maximal runs).
+// counts are at least 1, fit a region file and add up to the chunk size, and a pair repeats the previous
+// id only after a count that had to be cut (so chunks of side 38 and less get maximal runs).
 class ChunkDataRoundTrip : public testing::TestWithParam<int> {};
 
 TEST_P(ChunkDataRoundTrip, RandomChunksDecodeToThemselves) {
@@ -149,8 +165,9 @@ TEST_P(ChunkDataRoundTrip, RandomChunksDecodeToThemselves) {
     std::size_t total = 0;
     for (std::size_t k = 0; k < units.size(); k += 2) {
       ASSERT_GE(units[k], 1);
+      EXPECT_TRUE(CountFitsRegionFile(units[k])) << "pair " << k / 2;
       if (k > 0 && units[k + 1] == units[k - 1]) {
-        EXPECT_EQ(units[k - 2], 65535) << "pair " << k / 2;
+        EXPECT_TRUE(units[k - 2] == 65534 || units[k - 2] == 55295) << "pair " << k / 2;
       }
       total += units[k];
     }

@@ -184,13 +184,14 @@ TEST(RegionFileRead, EmptyFileIsOneEmptyEntry) {
   EXPECT_EQ(read.missingEntries, 999u);
 }
 
-TEST(RegionFileRead, SurplusEntriesAreDroppedAndCounted) {
+TEST(RegionFileRead, SurplusEntriesAreSetAsideAndCounted) {
   const std::string bytes =
       Repeat(kSeparator, 999) + kEmptyChunkBytes + kSeparator + "\x01\x02" + Repeat(kSeparator, 2);
   const RegionReadResult read = DecodeRegionFile(bytes);
   ASSERT_TRUE(read.ok);
   EXPECT_EQ(read.entries, Entries({{999, {4096, 0}}}));
   EXPECT_EQ(read.surplusEntries, 3u);
+  EXPECT_EQ(read.surplus, (std::vector<ChunkDataString>{{1, 2}, {}, {}}));
   EXPECT_EQ(RegionEntryCountWarning(read), "holds 1003 entries instead of 1000; the last 3 are ignored");
 }
 

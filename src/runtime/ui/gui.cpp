@@ -88,4 +88,10 @@ void Label(std::string_view text, const GuiStyle& style) {
   gui->Add(GuiCommand{Kind::Label, placed, std::string(text), nullptr, style});
 }
 
+glm::vec2 ScreenSize() {
+  Runtime* runtime = Runtime::CurrentOrNull();
+  const Screen screen = runtime ? runtime->screen() : Screen{};
+  return {float(screen.width), float(screen.height)};
+}
+
 }  // namespace rt::Gui

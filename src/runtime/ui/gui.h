@@ -17,6 +17,7 @@
 #pragma once
 
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string_view>
 
@@ -49,5 +50,8 @@ void Space(float pixels);
 // A label at the next place of the current group, as large as its text.
 void Label(std::string_view text);
 void Label(std::string_view text, const GuiStyle& style);
+
+// The size of the screen the GUI is drawn on, in GUI pixels (width, height).
+glm::vec2 ScreenSize();
 
 }  // namespace rt::Gui

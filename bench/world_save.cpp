@@ -1,0 +1,159 @@
+// Cost of saving a world of 1,000 chunks (10 x 10 x 10 around the origin, so 8 region files) with the
+// instant save: every chunk encoded, every region file read, changed and written back whole through a
+// temporary file. Measured against writing the same bytes with one plain write per file in the same run,
+// and against the same whole-file writes alone, so the figures say how much is our work and how much the
+// price of a crash-safe write.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../tests/persistence/save_test_world.h"
+#include "persistence/chunk_data_files.h"
+#include "runtime/files/files.h"
+#include "runtime/testing/test_runtime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSide = 16;
+
+// Rolling ground around world height 0: stone with a few ores, dirt and grass, air above.
+void FillTerrain(Voxaria::Chunk& chunk) {
+  const Index at = chunk.ChunkIndex;
+  auto voxels = chunk.MutableVoxelData();
+  for (int z = 0; z < kSide; ++z)
+    for (int x = 0; x < kSide; ++x) {
+      const int wx = at.x * kSide + x;
+      const int wz = at.z * kSide + z;
+      const int ground = (wx * 7 + wz * 3) % 11 - 5 + (wx / 9 + wz / 7) % 6;
+      for (int y = 0; y < kSide; ++y) {
+        const int wy = at.y * kSide + y;
+        const bool ore = (wx * 7 + wy * 13 + wz * 3) % 97 == 0;
+        const std::uint16_t id = wy > ground ? 0 : wy == ground ? 2 : wy > ground - 3 ? 1 : (ore ? 2 : 1);
+        voxels[std::size_t(x + y * kSide + z * kSide * kSide)] = id;
+      }
+    }
+  chunk.VoxelsDone = true;
+}
+
+struct SavedWorld {
+  SavedWorld() : world(runtime) {
+    world.Start();
+    for (int z = -5; z < 5; ++z)
+      for (int y = -5; y < 5; ++y)
+        for (int x = -5; x < 5; ++x) FillTerrain(world.Spawn({x, y, z}));
+    Voxaria::ChunkDataFiles::SaveAllChunksInstant();  // the region files exist from here on
+    for (const auto& entry : fs::directory_iterator(world.WorldFolder()))
+      if (entry.path().string().ends_with(",.region"))
+        files.emplace_back(entry.path().filename().string(), rt::files::ReadWholeFile(entry.path()).bytes);
+    plainFolder = runtime.dataFolder() / "plain";
+    fs::create_directories(plainFolder);
+  }
+
+  std::size_t Bytes() const {
+    std::size_t total = 0;
+    for (const auto& [name, bytes] : files) total += bytes.size();
+    return total;
+  }
+
+  rt::TestRuntime runtime;
+  save_test_world::World world;
+  std::vector<std::pair<std::string, std::string>> files;  // name, bytes of each region file
+  fs::path plainFolder;
+};
+
+SavedWorld& Shared() {
+  static SavedWorld saved;
+  saved.runtime.MakeCurrent();
+  return saved;
+}
+
+// One open, write and close per file: no temporary file, no flush to disk.
+void WritePlain(const SavedWorld& saved) {
+  for (const auto& [name, bytes] : saved.files) {
+    const fs::path path = saved.plainFolder / name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) continue;
+    benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+    ::close(fd);
+  }
+}
+
+double SecondsOf(void (*work)(const SavedWorld&), const SavedWorld& saved) {
+  const auto start = Clock::now();
+  work(saved);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void SetWorldCounters(benchmark::State& state, const SavedWorld& saved) {
+  state.SetItemsProcessed(state.iterations() * 1000);
+  state.SetBytesProcessed(state.iterations() * std::int64_t(saved.Bytes()));
+  state.counters["chunks_per_s"] = benchmark::Counter(double(state.iterations()) * 1000, benchmark::Counter::kIsRate);
+  state.counters["bytes_written"] = double(saved.Bytes());
+  state.counters["region_files"] = double(saved.files.size());
+}
+
+void BM_SaveWorldInstant(benchmark::State& state) {
+  SavedWorld& saved = Shared();
+  double saveSeconds = 0.0;
+  double plainSeconds = 0.0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    Voxaria::ChunkDataFiles::SaveAllChunksInstant();
+    saveSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    state.PauseTiming();
+    plainSeconds += SecondsOf(WritePlain, saved);
+    saved.runtime.logger().ClearLines();
+    state.ResumeTiming();
+  }
+  SetWorldCounters(state, saved);
+  state.counters["x_plain_write"] = saveSeconds / plainSeconds;
+}
+BENCHMARK(BM_SaveWorldInstant)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The baseline on its own: the same bytes, one plain write per file.
+void BM_PlainWriteSameBytes(benchmark::State& state) {
+  SavedWorld& saved = Shared();
+  for (auto _ : state) WritePlain(saved);
+  SetWorldCounters(state, saved);
+}
+BENCHMARK(BM_PlainWriteSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same bytes through the game's crash-safe whole-file write (temporary file, flush, rename).
+void BM_AtomicWriteSameBytes(benchmark::State& state) {
+  SavedWorld& saved = Shared();
+  for (auto _ : state)
+    for (const auto& [name, bytes] : saved.files) rt::files::WriteWholeFileAtomic(saved.plainFolder / name, bytes);
+  SetWorldCounters(state, saved);
+}
+BENCHMARK(BM_AtomicWriteSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Only our own work: encoding every chunk and the region files, without touching the disk.
+void BM_EncodeWorld(benchmark::State& state) {
+  SavedWorld& saved = Shared();
+  for (auto _ : state) {
+    std::size_t bytes = 0;
+    std::vector<std::vector<Voxaria::ChunkDataString>> regions(8, std::vector<Voxaria::ChunkDataString>(1000));
+    for (const auto& [key, chunk] : Voxaria::ChunkManager::Chunks.get()) {
+      const Index region = Voxaria::GetRegionIndex(chunk->ChunkIndex);
+      const auto r = std::size_t((region.x + 1) + 2 * (region.y + 1) + 4 * (region.z + 1));
+      regions[r][std::size_t(Voxaria::GetChunkSlot(chunk->ChunkIndex))] = Voxaria::ChunkDataFiles::CompressData(*chunk);
+    }
+    for (const auto& entries : regions) bytes += Voxaria::EncodeRegionFile(entries).bytes.size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  SetWorldCounters(state, saved);
+}
+BENCHMARK(BM_EncodeWorld)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

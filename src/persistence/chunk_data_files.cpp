@@ -1,0 +1,337 @@
+#include "persistence/chunk_data_files.h"
+
+#include <optional>
+#include <utility>
+
+#include "core/chunk.h"
+#include "core/chunk_manager.h"
+#include "core/engine.h"
+#include "runtime/files/files.h"
+#include "runtime/log/log.h"
+
+namespace Voxaria {
+
+namespace {
+
+constexpr std::string_view kSavingDisabled = "Voxaria: Saving is disabled. You can enable it in the Engine Settings.";
+constexpr std::string_view kSaveFailed =
+    "Voxaria: The world was not saved completely: some region files could not be written (see above). The "
+    "chunks meant for them are kept and written by the next save.";
+
+// Holds SavingChunks for one save task and clears it however the task ends: finished, failed, or cut off
+// with its owner. Otherwise every later save would wait for ever and chunk removal would stop.
+class SavingChunksGuard {
+ public:
+  SavingChunksGuard() : flag_(ChunkDataFiles::SavingChunks.get()) { flag_ = true; }
+  ~SavingChunksGuard() { flag_ = false; }
+  SavingChunksGuard(const SavingChunksGuard&) = delete;
+  SavingChunksGuard& operator=(const SavingChunksGuard&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+std::vector<rt::Handle<Chunk>> RegisteredChunks() {
+  std::vector<rt::Handle<Chunk>> chunks;
+  for (const auto& [key, chunk] : ChunkManager::Chunks.get())
+    if (chunk) chunks.push_back(chunk);
+  return chunks;
+}
+
+void SaveChunk(const Chunk& chunk) {
+  auto* files = chunk.GetComponent<ChunkDataFiles>();
+  if (!files) {
+    rt::Log::Error("Voxaria: Chunk " + chunk.ChunkIndex.ToString() +
+                   " has no ChunkDataFiles component; it is not saved.");
+    return;
+  }
+  files->SaveData();
+}
+
+void LogSaveResult(bool written, std::string_view success) {
+  if (written)
+    rt::Log::Info(success);
+  else
+    rt::Log::Error(kSaveFailed);
+}
+
+// ---- writing: the chunks saved since the last write, grouped by region ----
+
+struct PendingChunk {
+  std::string key;
+  Index chunk;
+};
+
+// Region text -> its chunks in TempChunkData. Keys are made from indices, so a key that does not parse
+// back cannot be placed anywhere; it is dropped (the parser has logged it).
+std::map<std::string, std::vector<PendingChunk>> PendingByRegion() {
+  std::map<std::string, std::vector<PendingChunk>> pending;
+  auto& temp = ChunkDataFiles::TempChunkData.get();
+  for (auto it = temp.begin(); it != temp.end();) {
+    const std::optional<Index> chunk = Index::FromString(it->first);
+    if (!chunk) {
+      it = temp.erase(it);
+      continue;
+    }
+    pending[GetRegionIndex(*chunk).ToString()].push_back({it->first, *chunk});
+    ++it;
+  }
+  return pending;
+}
+
+void LogRegionKept(const Index& region, std::size_t chunks, std::string_view why) {
+  rt::Log::Error("Voxaria: The region file " + ChunkDataFiles::RegionFilePath(region) + " " + std::string(why) + "; " +
+                 std::to_string(chunks) + " saved chunk(s) of it are kept for the next save.");
+}
+
+// Puts each chunk's string into its slot; returns the keys placed. A string the file form cannot carry
+// (block ids from 55296 up) is refused: the slot keeps its earlier entry and the chunk stays pending.
+std::vector<std::string> PlaceChunks(std::vector<ChunkDataString>& entries, const std::vector<PendingChunk>& chunks) {
+  std::vector<std::string> placed;
+  const auto& temp = ChunkDataFiles::TempChunkData.get();
+  for (const PendingChunk& pending : chunks) {
+    const ChunkDataString& data = temp.at(pending.key);
+    if (const std::optional<std::size_t> unit = FindUnitUnfitForRegion(data)) {
+      rt::Log::Error("Voxaria: Chunk " + pending.key + " cannot be stored in a region file: unit " +
+                     std::to_string(*unit) + " of its data is " + std::to_string(unsigned(data[*unit])) +
+                     ", which the file form cannot carry. The file keeps its earlier data for this chunk.");
+      continue;
+    }
+    entries[std::size_t(GetChunkSlot(pending.chunk))] = data;
+    placed.push_back(pending.key);
+  }
+  return placed;
+}
+
+void ForgetWritten(const std::vector<std::string>& keys) {
+  auto& temp = ChunkDataFiles::TempChunkData.get();
+  for (const std::string& key : keys) temp.erase(key);
+}
+
+std::vector<ChunkDataString> NewRegionEntries() { return std::vector<ChunkDataString>(kRegionEntries); }
+
+}  // namespace
+
+void ChunkDataFiles::ResetRegionCaches() {
+  TempChunkData->clear();
+  LoadedRegions->clear();
+  UnreadableRegions->clear();
+  SavingChunks = false;
+}
+
+// ---- a chunk's own data ----
+
+bool ChunkDataFiles::LoadData() {
+  Chunk* chunk = GetComponent<Chunk>();
+  if (!chunk) {
+    rt::Log::Error("Voxaria: ChunkDataFiles on " + object().name + " has no chunk beside it; nothing is loaded.");
+    return false;
+  }
+  const ChunkDataString data = GetChunkData(chunk->ChunkIndex);
+  if (data.empty()) return false;
+  if (!DecompressData(*chunk, data)) {
+    // Half a chunk of stored voxels over generated terrain would be saved back as a broken chunk; the
+    // generator starts from zeros instead.
+    chunk->ClearVoxelData();
+    return false;
+  }
+  chunk->VoxelsDone = true;
+  return true;
+}
+
+void ChunkDataFiles::SaveData() {
+  const Chunk* chunk = GetComponent<Chunk>();
+  if (!chunk) {
+    rt::Log::Error("Voxaria: ChunkDataFiles on " + object().name + " has no chunk beside it; nothing is saved.");
+    return;
+  }
+  // A chunk made only as a neighbour holds zeros, not the world: saving it would erase its stored data.
+  if (!chunk->VoxelsDone) return;
+  StoreChunkData(chunk->ChunkIndex, CompressData(*chunk));
+}
+
+// ---- the chunk data string of a chunk ----
+
+ChunkDataString ChunkDataFiles::CompressData(const Chunk& chunk) { return CompressVoxels(chunk.VoxelData()); }
+
+bool ChunkDataFiles::DecompressData(Chunk& chunk, std::u16string_view data) {
+  const DecodeResult result = DecompressVoxels(data, chunk.MutableVoxelData());
+  if (result.empty) chunk.Empty = true;
+  if (!result.corrupt) return true;
+  rt::Log::Error(CorruptChunkDataMessage(chunk.ChunkIndex));
+  return false;
+}
+
+// ---- the region cache ----
+
+ChunkDataString ChunkDataFiles::GetChunkData(const Index& chunk) {
+  const auto& temp = TempChunkData.get();
+  if (const auto it = temp.find(chunk.ToString()); it != temp.end()) return it->second;
+  const std::vector<ChunkDataString>* entries = GetRegionData(GetRegionIndex(chunk));
+  if (!entries) return {};
+  const auto slot = std::size_t(GetChunkSlot(chunk));
+  return slot < entries->size() ? (*entries)[slot] : ChunkDataString{};
+}
+
+void ChunkDataFiles::StoreChunkData(const Index& chunk, ChunkDataString data) {
+  TempChunkData.get()[chunk.ToString()] = std::move(data);
+}
+
+const std::vector<ChunkDataString>* ChunkDataFiles::GetRegionData(const Index& region) {
+  if (!LoadRegion(region)) return nullptr;
+  return &LoadedRegions.get().at(region.ToString());
+}
+
+bool ChunkDataFiles::LoadRegion(const Index& region) { return ReadRegion(region) == RegionRead::Cached; }
+
+ChunkDataFiles::RegionRead ChunkDataFiles::ReadRegion(const Index& region) {
+  const std::string text = region.ToString();
+  if (LoadedRegions->contains(text)) return RegionRead::Cached;
+  if (UnreadableRegions->contains(text)) return RegionRead::Unreadable;
+  const std::string path = RegionFilePath(region);
+  const rt::files::ReadResult file = rt::files::ReadWholeFile(path);
+  if (file.status == rt::files::ReadStatus::Missing) return RegionRead::Missing;
+  if (file.status == rt::files::ReadStatus::Unreadable) {
+    rt::Log::Error("Voxaria: Cannot read the region file " + path + ": " + file.error +
+                   ". Its chunks are generated for now, and the file is left as it is.");
+    UnreadableRegions->insert(text);
+    return RegionRead::Unreadable;
+  }
+  RegionReadResult read = DecodeRegionFile(file.bytes);
+  if (!read.ok) {
+    rt::Log::Error("Voxaria: The region file " + path + " is damaged (" + read.error +
+                   "). Its chunks are generated for now, and the file is left as it is.");
+    UnreadableRegions->insert(text);
+    return RegionRead::Unreadable;
+  }
+  if (const std::string warning = RegionEntryCountWarning(read); !warning.empty())
+    rt::Log::Warning("Voxaria: The region file " + path + " " + warning + ".");
+  std::vector<ChunkDataString>& entries = LoadedRegions.get()[text];
+  entries = std::move(read.entries);
+  entries.insert(entries.end(), std::make_move_iterator(read.surplus.begin()),
+                 std::make_move_iterator(read.surplus.end()));
+  return RegionRead::Cached;
+}
+
+// ---- region files ----
+
+std::string ChunkDataFiles::RegionFilePath(const Index& region) {
+  return Engine::WorldPath.get() + RegionFileName(region);
+}
+
+bool ChunkDataFiles::CreateRegionFile(const Index& region) {
+  std::string error;
+  if (!rt::files::CreateDirectories(Engine::WorldPath.get(), &error)) {
+    rt::Log::Error("Voxaria: Cannot create the world folder " + Engine::WorldPath.get() + ": " + error + ".");
+    return false;
+  }
+  const std::string path = RegionFilePath(region);
+  if (!rt::files::WriteWholeFileAtomic(path, EncodeRegionFile(NewRegionEntries()).bytes, &error)) {
+    rt::Log::Error("Voxaria: Cannot create the region file " + path + ": " + error + ".");
+    return false;
+  }
+  return true;
+}
+
+bool ChunkDataFiles::WriteRegionFile(const std::string& region) {
+  const std::optional<Index> index = Index::FromString(region);
+  if (!index) return false;
+  const auto& regions = LoadedRegions.get();
+  const auto it = regions.find(region);
+  if (it == regions.end()) {
+    rt::Log::Error("Voxaria: Region " + region + " is not cached; there is nothing to write.");
+    return false;
+  }
+  const std::string path = RegionFilePath(*index);
+  const RegionEncodeResult encoded = EncodeRegionFile(it->second);
+  if (!encoded.ok) {
+    rt::Log::Error("Voxaria: The region file " + path + " is not written: " + encoded.error + ".");
+    return false;
+  }
+  std::string error;
+  if (!rt::files::WriteWholeFileAtomic(path, encoded.bytes, &error)) {
+    rt::Log::Error("Voxaria: Cannot write the region file " + path + ": " + error + ". The file is left as it was.");
+    return false;
+  }
+  return true;
+}
+
+// The region is cached afterwards, or false (logged) when its file exists but cannot be read, or cannot
+// be created: its chunks then stay pending.
+bool ChunkDataFiles::PrepareRegionForWrite(const Index& region, std::size_t pendingChunks) {
+  switch (ReadRegion(region)) {
+    case RegionRead::Cached:
+      return true;
+    case RegionRead::Unreadable:
+      LogRegionKept(region, pendingChunks, "is not rewritten because it could not be read");
+      return false;
+    case RegionRead::Missing:
+      break;
+  }
+  if (CreateRegionFile(region) && LoadRegion(region)) return true;
+  LogRegionKept(region, pendingChunks, "could not be created");
+  return false;
+}
+
+bool ChunkDataFiles::WriteLoadedChunks() {
+  bool allWritten = true;
+  std::map<std::string, std::vector<std::string>> placedByRegion;
+  for (const auto& [region, chunks] : PendingByRegion()) {
+    const Index index = GetRegionIndex(chunks.front().chunk);
+    if (!PrepareRegionForWrite(index, chunks.size())) {
+      allWritten = false;
+      continue;
+    }
+    placedByRegion[region] = PlaceChunks(LoadedRegions.get().at(region), chunks);
+    allWritten = allWritten && placedByRegion[region].size() == chunks.size();
+  }
+  // Every cached region is written back, also those that were only read.
+  for (const auto& [region, entries] : LoadedRegions.get()) {
+    if (WriteRegionFile(region))
+      ForgetWritten(placedByRegion[region]);
+    else
+      allWritten = false;
+  }
+  LoadedRegions->clear();
+  UnreadableRegions->clear();
+  return allWritten;
+}
+
+// ---- world saves ----
+
+rt::Task ChunkDataFiles::SaveAllChunks() {
+  if (!Engine::SaveVoxelData) {
+    rt::Log::Warning(kSavingDisabled);
+    co_return;
+  }
+  while (SavingChunks) co_await rt::NextFrame{};
+  bool written = false;
+  {
+    const SavingChunksGuard saving;
+    const std::vector<rt::Handle<Chunk>> chunksToSave = RegisteredChunks();
+    int saveCounter = 0;
+    for (const rt::Handle<Chunk>& handle : chunksToSave) {
+      const Chunk* chunk = handle.get();
+      if (!chunk) continue;  // destroyed since the list was taken
+      SaveChunk(*chunk);
+      if (++saveCounter > Engine::MaxChunkSaves) {
+        co_await rt::NextFrame{};
+        saveCounter = 0;
+      }
+    }
+    written = WriteLoadedChunks();
+  }
+  LogSaveResult(written, "Voxaria: World saved successfully.");
+}
+
+void ChunkDataFiles::SaveAllChunksInstant() {
+  if (!Engine::SaveVoxelData) {
+    rt::Log::Warning(kSavingDisabled);
+    return;
+  }
+  for (const rt::Handle<Chunk>& handle : RegisteredChunks())
+    if (const Chunk* chunk = handle.get()) SaveChunk(*chunk);
+  LogSaveResult(WriteLoadedChunks(), "Voxaria: World saved successfully. (Instant)");
+}
+
+}  // namespace Voxaria

@@ -1,0 +1,112 @@
+// The world's save files: every chunk's voxels in region files of 10 x 10 x 10 chunks, the two caches
+// in memory between world saves, and the world saves themselves.
+//
+// One ChunkDataFiles sits on every chunk object beside its Chunk; its two instance operations act on that
+// chunk. Everything else is static and shared by all chunks of the runtime:
+//   - TempChunkData: chunks saved since the last write ("x,y,z" -> chunk data string). Chunk removal and
+//     every world save put strings here; only WriteLoadedChunks empties it.
+//   - LoadedRegions: region files read since the last write ("x,y,z" -> the file's entries, slot order).
+// A chunk asks TempChunkData first and the region file second, so data saved since the last write wins.
+//
+// Files only change in WriteLoadedChunks, one whole file at a time through a temporary file. A region file
+// that exists but cannot be read or decoded is never replaced: its chunks are generated for the session
+// and whatever was saved for them stays in TempChunkData, so the next save tries again.
+//
+// Contents:
+//   statics (the caches, SavingChunks)
+//   a chunk's own data (LoadData, SaveData)
+//   the chunk data string of a chunk (CompressData, DecompressData)
+//   the region cache (GetChunkData, StoreChunkData, GetRegionData, LoadRegion)
+//   region files (GetRegionIndex, GetChunkSlot, RegionFilePath, CreateRegionFile, WriteRegionFile,
+//   WriteLoadedChunks)
+//   world saves (SaveAllChunks, SaveAllChunksInstant)
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/index.h"
+#include "persistence/chunk_data_string.h"
+#include "persistence/region_file.h"
+#include "runtime/loop/per_runtime.h"
+#include "runtime/object/object.h"
+#include "runtime/tasks/task.h"
+
+namespace Voxaria {
+
+class Chunk;
+
+class ChunkDataFiles : public rt::Component {
+ public:
+  static constexpr std::string_view kTypeName = "Voxaria.ChunkDataFiles";
+
+  // ---- statics (one set per runtime) ----
+  // A world save task is saving chunks; chunk removal waits while it is set.
+  static inline rt::PerRuntime<bool> SavingChunks{false};
+  // Ordered maps, so that writes and their log lines come in the same order on every run.
+  static inline rt::PerRuntime<std::map<std::string, ChunkDataString>> TempChunkData;
+  // The entries of each cached region in slot order: 1000 of them, then any the file held beyond those.
+  static inline rt::PerRuntime<std::map<std::string, std::vector<ChunkDataString>>> LoadedRegions;
+
+  // World start: both caches empty, no save running.
+  static void ResetRegionCaches();
+
+  // ---- a chunk's own data ----
+  // Fills the chunk beside this component from its stored string and marks its voxels done. False when
+  // nothing is stored, and also when the stored string does not decode: the chunk is then left zeroed for
+  // its terrain generator.
+  bool LoadData();
+  // Stores the chunk's current string in TempChunkData. A chunk whose voxels were never filled is not
+  // saved: its zeros would replace what the files hold for it.
+  void SaveData();
+
+  // ---- the chunk data string of a chunk ----
+  static ChunkDataString CompressData(const Chunk& chunk);
+  // Writes the string's voxels into the chunk (no mesh update) and sets Empty for the one-pair empty
+  // form. On corrupt data it logs the error line and stops; false then. It never sets VoxelsDone.
+  static bool DecompressData(Chunk& chunk, std::u16string_view data);
+
+  // ---- the region cache ----
+  // The string saved since the last write, else the region file's entry, else empty.
+  static ChunkDataString GetChunkData(const Index& chunk);
+  static void StoreChunkData(const Index& chunk, ChunkDataString data);
+  // The cached entries of the region, reading its file when needed; null when it has no readable file.
+  static const std::vector<ChunkDataString>* GetRegionData(const Index& region);
+  // True when the region is cached after the call.
+  static bool LoadRegion(const Index& region);
+
+  // ---- region files ----
+  // The region of a chunk and its slot there (region_file.h has the rules).
+  static Index GetRegionIndex(const Index& chunk) { return Voxaria::GetRegionIndex(chunk); }
+  static int GetChunkSlot(const Index& chunk) { return Voxaria::GetChunkSlot(chunk); }
+  static std::string RegionFilePath(const Index& region);
+  // Writes the new-file form (999 separators), creating the world folder. False, logged, on failure.
+  static bool CreateRegionFile(const Index& region);
+  // Writes one cached region back to its file. False, logged, on failure; the file is then unchanged.
+  static bool WriteRegionFile(const std::string& region);
+  // Writes everything saved since the last write into the region files and rewrites every cached
+  // region. Chunks whose region could not be read or written stay in TempChunkData. Both caches are
+  // otherwise empty afterwards. False when anything could not be written.
+  static bool WriteLoadedChunks();
+
+  // ---- world saves ----
+  // A resumable task: saves every registered chunk, MaxChunkSaves + 1 per frame, then writes the files.
+  // It waits while another save task runs. SavingChunks is cleared however it ends.
+  static rt::Task SaveAllChunks();
+  // Saves and writes every registered chunk within the call; does not look at SavingChunks.
+  static void SaveAllChunksInstant();
+
+ private:
+  enum class RegionRead { Cached, Missing, Unreadable };
+  static RegionRead ReadRegion(const Index& region);
+  static bool PrepareRegionForWrite(const Index& region, std::size_t pendingChunks);
+  // Regions whose file exists but could not be read or decoded since the last write: asked once, not
+  // once per chunk, and never created or written over.
+  static inline rt::PerRuntime<std::set<std::string>> UnreadableRegions;
+};
+
+}  // namespace Voxaria
