@@ -14,27 +14,11 @@ frames=800
 printf 'frame 700 down v\nframe 701 up v\n' >"$work/press_v.txt"
 : >"$work/no_keys.txt"
 
-failures=0
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/lib/run_voxaria.sh"
 
-# run NAME SCRIPT: runs the world with the input script; its log is $work/NAME.log, its data $work/NAME.
+# run NAME SCRIPT: runs the world with the input script; its data goes to $work/NAME.
 run() {
-  local name="$1" script="$2"
-  "$voxaria" --headless --scene 1 --data-dir "$work/$name" --frames "$frames" --dt 0.02 \
-    --input-script "$script" 2>"$work/$name.log"
-  local status=$?
-  if [ "$status" -ne 0 ]; then
-    fail "$name: voxaria exited with $status"
-    cat "$work/$name.log"
-    return 1
-  fi
-  if grep -q '^error:' "$work/$name.log"; then
-    fail "$name: errors were logged"
-    grep '^error:' "$work/$name.log"
-  fi
+  run_voxaria "$1" --headless --scene 1 --data-dir "$work/$1" --frames "$frames" --dt 0.02 --input-script "$2"
 }
 
 region_files() { find "$1/Worlds/0" -maxdepth 1 -name '*,.region' 2>/dev/null | wc -l; }

@@ -6,14 +6,10 @@
 set -u
 
 voxaria="${1:?usage: save_and_reload.sh PATH_TO_VOXARIA}"
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-if ! grep -q '"Voxaria.Debugger"' "$root/assets/scenes/world.json"; then
-  echo "SKIP: the world scene has no debug overlay, so nothing presses the save key"
-  exit 0
-fi
+source "$(dirname "${BASH_SOURCE[0]}")/lib/run_voxaria.sh"
 
 data="$work/data"
 world="$data/Worlds/0"
@@ -22,23 +18,12 @@ frame 300 down v
 frame 301 up v
 EOF
 
+# run NAME: one run on the shared data folder that presses the save key; it must save.
 run() {
-  local name="$1"
-  "$voxaria" --headless --scene 1 --frames 360 --dt 0.02 --data-dir "$data" --input-script "$work/input.txt" \
-    2>"$work/$name.log"
-  local status=$?
-  if [ "$status" -ne 0 ]; then
-    echo "FAIL $name: voxaria exited with $status"
-    cat "$work/$name.log"
+  run_voxaria "$1" --headless --scene 1 --frames 360 --dt 0.02 --data-dir "$data" --input-script "$work/input.txt" ||
     exit 1
-  fi
-  if grep -q '^error:' "$work/$name.log"; then
-    echo "FAIL $name: errors were logged"
-    grep '^error:' "$work/$name.log"
-    exit 1
-  fi
-  if ! grep -qx 'info: Voxaria: World saved successfully. (Instant)' "$work/$name.log"; then
-    echo "FAIL $name: the save key did not save the world"
+  if ! grep -qx 'info: Voxaria: World saved successfully. (Instant)' "$work/$1.log"; then
+    echo "FAIL $1: the save key did not save the world"
     exit 1
   fi
 }

@@ -6,31 +6,10 @@ set -u
 voxaria="${1:?usage: world_fill.sh PATH_TO_VOXARIA}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib/run_voxaria.sh"
 
-failures=0
-
-run() {
-  local name="$1"
-  shift
-  local log="$work/$name.log"
-  "$voxaria" --headless --scene 1 --frames 600 --data-dir "$work/data-$name" "$@" 2>"$log"
-  local status=$?
-  if [ "$status" -ne 0 ]; then
-    echo "FAIL $name: voxaria exited with $status"
-    tail -n 20 "$log"
-    failures=$((failures + 1))
-    return
-  fi
-  if grep -q '^error:' "$log"; then
-    echo "FAIL $name: errors were logged"
-    grep '^error:' "$log" | sort | uniq -c | head -n 20
-    failures=$((failures + 1))
-    return
-  fi
-  echo "ok $name"
-}
-
-run clock
-run fixed_step --dt 0.0166667
+run_voxaria clock --headless --scene 1 --frames 600 --data-dir "$work/clock" && echo "ok clock"
+run_voxaria fixed_step --headless --scene 1 --frames 600 --data-dir "$work/fixed_step" --dt 0.0166667 &&
+  echo "ok fixed_step"
 
 [ "$failures" -eq 0 ]

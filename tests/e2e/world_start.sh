@@ -6,31 +6,10 @@ set -u
 voxaria="${1:?usage: world_start.sh PATH_TO_VOXARIA}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/lib/run_voxaria.sh"
 
-failures=0
-
-run() {
-  local name="$1"
-  shift
-  local log="$work/$name.log"
-  "$voxaria" --headless --scene 1 --data-dir "$work/data-$name" "$@" 2>"$log"
-  local status=$?
-  if [ "$status" -ne 0 ]; then
-    echo "FAIL $name: voxaria exited with $status"
-    cat "$log"
-    failures=$((failures + 1))
-    return
-  fi
-  if grep -q '^error:' "$log"; then
-    echo "FAIL $name: errors were logged"
-    grep '^error:' "$log"
-    failures=$((failures + 1))
-    return
-  fi
-  echo "ok $name"
-}
-
-run one_second --frames 60
-run sixty_seconds --frames 3000 --dt 0.02
+run_voxaria one_second --headless --scene 1 --data-dir "$work/one_second" --frames 60 && echo "ok one_second"
+run_voxaria sixty_seconds --headless --scene 1 --data-dir "$work/sixty_seconds" --frames 3000 --dt 0.02 &&
+  echo "ok sixty_seconds"
 
 [ "$failures" -eq 0 ]

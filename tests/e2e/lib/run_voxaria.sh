@@ -1,0 +1,34 @@
+# Shared by the whole-program tests: runs the game and judges how the run ended.
+#
+#   source "$(dirname "${BASH_SOURCE[0]}")/lib/run_voxaria.sh"
+#   run_voxaria NAME ARGS...      runs "$voxaria" ARGS..., its standard error in $work/NAME.log
+#   [ "$failures" -eq 0 ]         at the end of the script
+#
+# A run fails when the program exits with an error status or logs anything at error level; run_voxaria then
+# prints why, counts it in $failures and returns 1. The caller sets $voxaria and $work first.
+
+failures=0
+
+fail() {
+  echo "FAIL $1"
+  failures=$((failures + 1))
+}
+
+run_voxaria() {
+  local name="$1"
+  shift
+  local log="$work/$name.log"
+  "$voxaria" "$@" 2>"$log"
+  local status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "$name: voxaria exited with $status"
+    tail -n 20 "$log"
+    return 1
+  fi
+  if grep -q '^error:' "$log"; then
+    fail "$name: errors were logged"
+    grep '^error:' "$log" | sort | uniq -c | head -n 20
+    return 1
+  fi
+  return 0
+}
