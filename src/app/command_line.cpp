@@ -24,13 +24,15 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
     if (arg == "--headless") {
       cl.headless = true;
     } else if (arg == "--scene") {
-      if (!hasValue || !ParseNumber(value(), cl.scene) || cl.scene < 0) return error = "--scene takes a scene number", std::nullopt;
+      if (!hasValue || !ParseNumber(value(), cl.scene) || cl.scene < 0)
+        return error = "--scene takes a scene number", std::nullopt;
     } else if (arg == "--data-dir") {
       if (!hasValue) return error = "--data-dir takes a folder", std::nullopt;
       cl.dataDir = std::string(value());
     } else if (arg == "--frames") {
       long long n = 0;
-      if (!hasValue || !ParseNumber(value(), n) || n < 0) return error = "--frames takes a count of frames", std::nullopt;
+      if (!hasValue || !ParseNumber(value(), n) || n < 0)
+        return error = "--frames takes a count of frames", std::nullopt;
       cl.frames = n;
     } else if (arg == "--dt") {
       double dt = 0;

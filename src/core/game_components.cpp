@@ -10,7 +10,6 @@
 #include "core/engine.h"
 #include "core/terrain_generator.h"
 #include "core/voxel.h"
-#include "meshing/block_mesh.h"
 #include "meshing/chunk_mesh_creator.h"
 #include "meshing/example_terrain_generator.h"
 #include "meshing/example_terrain_generator_with_trees.h"
@@ -36,6 +35,5 @@ void RegisterGameComponents() {
   registry.Register<Voxaria::ExampleTerrainGenerator>();
   registry.Register<Voxaria::ExampleTerrainGeneratorWithTrees>();
   registry.Register<Voxaria::FlatTerrainGenerator>();
-  registry.Register<Voxaria::BlockMesh>();
   registry.Register<Voxaria::ChunkDataFiles>();
 }

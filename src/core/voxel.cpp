@@ -56,10 +56,10 @@ void RaiseOnHandlerOf(std::uint16_t voxelId, Raise raise) {
 }  // namespace
 
 void Voxel::Describe(rt::FieldTable<Voxel>& f) {
-  // VMesh is not listed: block meshes are not loaded from templates yet, so a template cannot set one.
   f.Field("VColliderType", &Voxel::VColliderType)
       .Field("VCustomMesh", &Voxel::VCustomMesh)
       .Field("VCustomSides", &Voxel::VCustomSides)
+      .Field("VMesh", &Voxel::VMesh)
       .Field("VName", &Voxel::VName)
       .Field("VRotation", &Voxel::VRotation)
       .Field("VSubmeshIndex", &Voxel::VSubmeshIndex)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runtime/object/object.h"
+#include "runtime/render/mesh_file.h"
 
 namespace rt {
 class Mesh;

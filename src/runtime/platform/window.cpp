@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <optional>
 #include <string>
 
 #include "runtime/log/log.h"
@@ -24,6 +25,50 @@ void RequestCoreContext() {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 }
 
+// Which video driver runs, offscreen or not; nothing while none does. SDL's video is one per process.
+std::optional<bool>& RunningVideo() {
+  static std::optional<bool> offscreen;
+  return offscreen;
+}
+
+// Without a display SDL falls back on drivers that show nothing. A window nobody can see is no window,
+// unless the user asked for that driver by name.
+bool ShowsNothing(const char* driver) {
+  const std::string name = driver ? driver : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return (name == "offscreen" || name == "dummy") && !(asked && name == asked);
+}
+
+bool StartVideo(bool offscreen) {
+  std::optional<bool>& running = RunningVideo();
+  if (running == offscreen) return true;
+  if (running) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  running.reset();
+  // Chosen by an overriding hint, not by the environment, so that an offscreen run never tries to reach a
+  // display; a windowed one goes back to what the user's SDL_VIDEODRIVER (or SDL itself) picks.
+  if (offscreen)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  else
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    LogSdlFailure(offscreen ? "cannot start SDL's offscreen video" : "cannot open a display");
+    return false;
+  }
+  if (!offscreen && ShowsNothing(SDL_GetCurrentVideoDriver())) {
+    Log::Error("cannot open a display: no window system is reachable");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  // Loaded here as well as by each window, so that closing the last window does not unload the driver.
+  if (SDL_GL_LoadLibrary(nullptr) != 0) {
+    LogSdlFailure("cannot load the OpenGL driver");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  running = offscreen;
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
@@ -35,19 +80,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
-  if (videoInitialised_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool Window::Create(const WindowOptions& options) {
   offscreen_ = options.offscreen;
-  // Chosen by hint rather than by the environment so that a user's SDL_VIDEODRIVER still picks the
-  // windowed driver, while an offscreen run never tries to reach a display.
-  if (offscreen_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    LogSdlFailure(offscreen_ ? "cannot start SDL's offscreen video" : "cannot open a display");
-    return false;
-  }
-  videoInitialised_ = true;
+  if (!StartVideo(offscreen_)) return false;
   RequestCoreContext();
   const Uint32 flags =
       SDL_WINDOW_OPENGL | (offscreen_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -3,6 +3,11 @@
 // Offscreen windows (for screenshots on a machine without a display) use SDL's "offscreen" video driver,
 // which gets its context from Mesa's EGL on a pbuffer: nothing is shown, and the default framebuffer is
 // still there to draw into and read back.
+//
+// SDL's video and the GL driver, once started, stay up for the rest of the process: Mesa's drivers are not
+// made to be unloaded (each unload leaves memory behind, which leak checkers rightly report) and starting
+// them again costs time. Only a window that needs the other video driver (offscreen after windowed, or
+// back) starts video afresh.
 #pragma once
 
 #include <functional>
@@ -49,7 +54,6 @@ class Window {
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
-  bool videoInitialised_ = false;
   bool offscreen_ = false;
   bool vsync_ = false;
 };

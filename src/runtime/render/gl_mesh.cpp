@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <glm/common.hpp>
+
 #include "runtime/render/mesh.h"
 
 namespace rt {
@@ -22,6 +24,17 @@ std::vector<Vertex> Interleave(const Mesh& mesh) {
     if (i < mesh.uv().size()) out[i].uv = mesh.uv()[i];
   }
   return out;
+}
+
+Bounds Measure(const std::vector<glm::vec3>& vertices) {
+  if (vertices.empty()) return Bounds{};
+  glm::vec3 low = vertices.front();
+  glm::vec3 high = vertices.front();
+  for (const glm::vec3& v : vertices) {
+    low = glm::min(low, v);
+    high = glm::max(high, v);
+  }
+  return Bounds::FromMinMax(low, high);
 }
 
 void DescribeAttribute(GLuint slot, GLint components, std::size_t offset) {
@@ -68,6 +81,7 @@ void GlMesh::Upload(const Mesh& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
                GL_STATIC_DRAW);
   glBindVertexArray(0);
+  bounds_ = Measure(mesh.vertices());
 }
 
 void GlMesh::Bind() const { glBindVertexArray(vao_); }

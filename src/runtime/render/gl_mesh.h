@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/render/bounds.h"
+
 namespace rt {
 
 class Mesh;
@@ -24,6 +26,9 @@ class GlMesh {
   // Replaces the whole content. Normals and uvs that the mesh lacks read as zero.
   void Upload(const Mesh& mesh);
   int SubMeshCount() const { return static_cast<int>(ranges_.size()); }
+  // The box around the uploaded vertices, measured here because a mesh's own bounds are only as fresh as
+  // its last RecalculateBounds call.
+  const Bounds& bounds() const { return bounds_; }
   // Binds this mesh's vertex array; Draw calls need it bound.
   void Bind() const;
   void Draw(int subMesh) const;
@@ -38,6 +43,7 @@ class GlMesh {
   unsigned vertexBuffer_ = 0;
   unsigned indexBuffer_ = 0;
   std::vector<Range> ranges_;
+  Bounds bounds_;
 };
 
 }  // namespace rt

@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 #include <utility>
 #include <vector>
@@ -82,6 +83,7 @@ int GlProgram::Location(const char* uniform) const { return glGetUniformLocation
 
 void GlProgram::Set(int location, int value) const { glUniform1i(location, value); }
 void GlProgram::Set(int location, float value) const { glUniform1f(location, value); }
+void GlProgram::Set(int location, const glm::vec2& value) const { glUniform2fv(location, 1, glm::value_ptr(value)); }
 void GlProgram::Set(int location, const glm::vec3& value) const { glUniform3fv(location, 1, glm::value_ptr(value)); }
 void GlProgram::Set(int location, const glm::vec4& value) const { glUniform4fv(location, 1, glm::value_ptr(value)); }
 void GlProgram::Set(int location, const glm::mat3& value) const {
@@ -89,6 +91,11 @@ void GlProgram::Set(int location, const glm::mat3& value) const {
 }
 void GlProgram::Set(int location, const glm::mat4& value) const {
   glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(value));
+}
+
+void GlProgram::Set(int location, const std::vector<glm::vec4>& values) const {
+  if (values.empty()) return;
+  glUniform4fv(location, static_cast<GLsizei>(values.size()), glm::value_ptr(values.front()));
 }
 
 }  // namespace rt

@@ -3,10 +3,12 @@
 
 #include <glm/mat3x3.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rt {
 
@@ -29,10 +31,13 @@ class GlProgram {
   // The program must be in use.
   void Set(int location, int value) const;
   void Set(int location, float value) const;
+  void Set(int location, const glm::vec2& value) const;
   void Set(int location, const glm::vec3& value) const;
   void Set(int location, const glm::vec4& value) const;
   void Set(int location, const glm::mat3& value) const;
   void Set(int location, const glm::mat4& value) const;
+  // A uniform array, from its first element on.
+  void Set(int location, const std::vector<glm::vec4>& values) const;
 
  private:
   GlProgram(std::string name, unsigned id) : name_(std::move(name)), id_(id) {}

@@ -1,4 +1,4 @@
-#include "meshing/block_mesh_file.h"
+#include "runtime/render/mesh_file.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,9 +8,10 @@
 
 #include "runtime/files/files.h"
 #include "runtime/log/log.h"
+#include "runtime/loop/runtime.h"
 #include "runtime/scene/asset_store.h"
 
-namespace Voxaria {
+namespace rt {
 
 namespace {
 
@@ -143,11 +144,11 @@ std::optional<ParseFault> CheckWhole(const ParsedMesh& mesh) {
   return std::nullopt;
 }
 
-std::shared_ptr<rt::Mesh> MakeMesh(ParsedMesh parsed, const std::string& source) {
+std::shared_ptr<Mesh> MakeMesh(ParsedMesh parsed, const std::string& source) {
   std::vector<std::uint32_t> indices;
   indices.reserve(parsed.corners.size());
   for (const long long corner : parsed.corners) indices.push_back(static_cast<std::uint32_t>(corner - 1));
-  auto mesh = std::make_shared<rt::Mesh>();
+  auto mesh = std::make_shared<Mesh>();
   mesh->name = source;
   mesh->SetVertices(std::move(parsed.vertices));
   mesh->SetUVs(std::move(parsed.uvs));
@@ -159,13 +160,12 @@ std::shared_ptr<rt::Mesh> MakeMesh(ParsedMesh parsed, const std::string& source)
 
 void ReportFault(const std::string& source, const ParseFault& fault) {
   const std::string where = fault.line > 0 ? " line " + std::to_string(fault.line) : "";
-  rt::Log::Error("Voxaria: The block mesh " + source + where + ": " + fault.what +
-                 ". Blocks that use it are not drawn.");
+  Log::Error("The mesh file " + source + where + ": " + fault.what + ". What uses it is not drawn.");
 }
 
 }  // namespace
 
-std::shared_ptr<rt::Mesh> ParseBlockMesh(std::string_view text, const std::string& source) {
+std::shared_ptr<Mesh> ParseMeshFile(std::string_view text, const std::string& source) {
   ParsedMesh parsed;
   std::optional<ParseFault> fault = ParseAll(text, parsed);
   if (!fault) fault = CheckWhole(parsed);
@@ -176,17 +176,22 @@ std::shared_ptr<rt::Mesh> ParseBlockMesh(std::string_view text, const std::strin
   return MakeMesh(std::move(parsed), source);
 }
 
-std::shared_ptr<rt::Mesh> LoadBlockMeshFile(rt::AssetStore& assets, const std::string& relativePath) {
-  // A broken file is not cached, so each block that names it says so; a good one is read once.
-  return assets.Cached<rt::Mesh>("block mesh:" + relativePath, [&]() -> std::shared_ptr<rt::Mesh> {
-    const rt::files::ReadResult file = rt::files::ReadWholeFile(assets.PathOf(relativePath).string());
-    if (file.status != rt::files::ReadStatus::Ok) {
-      rt::Log::Error("Voxaria: Cannot read the block mesh " + relativePath + ": " + file.error +
-                     ". Blocks that use it are not drawn.");
+std::shared_ptr<Mesh> LoadMeshFile(AssetStore& assets, const std::string& relativePath) {
+  // A broken file is not cached, so each template that names it says so; a good one is read once.
+  return assets.Cached<Mesh>("mesh file:" + relativePath, [&]() -> std::shared_ptr<Mesh> {
+    const files::ReadResult file = files::ReadWholeFile(assets.PathOf(relativePath).string());
+    if (file.status != files::ReadStatus::Ok) {
+      Log::Error("Cannot read the mesh file " + relativePath + ": " + file.error + ". What uses it is not drawn.");
       return nullptr;
     }
-    return ParseBlockMesh(file.bytes, relativePath);
+    return ParseMeshFile(file.bytes, relativePath);
   });
 }
 
-}  // namespace Voxaria
+bool FieldCodec<std::shared_ptr<Mesh>>::Load(const Json& j, std::shared_ptr<Mesh>& out, LoadContext& ctx) {
+  if (!j.is_string() || !ctx.runtime) return false;
+  out = LoadMeshFile(ctx.runtime->assets(), j.get<std::string>());
+  return true;
+}
+
+}  // namespace rt

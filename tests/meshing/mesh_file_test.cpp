@@ -1,5 +1,6 @@
-// Block mesh files: what a good file gives, and that a bad one gives no mesh and says why.
-#include "meshing/block_mesh_file.h"
+// Mesh files, and the block meshes the game ships: what a good file gives, and that a bad one gives no
+// mesh and says why.
+#include "runtime/render/mesh_file.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,11 @@
 
 namespace {
 
-using Voxaria::ParseBlockMesh;
+using rt::ParseMeshFile;
 
-class BlockMeshFileTest : public GameTest {};
+class MeshFileTest : public GameTest {};
 
-TEST_F(BlockMeshFileTest, ReadsVerticesTheirCoordinatesAndFaces) {
+TEST_F(MeshFileTest, ReadsVerticesTheirCoordinatesAndFaces) {
   const std::string text =
       "# a quad and a triangle\n"
       "o ignored\n"
@@ -26,7 +27,7 @@ TEST_F(BlockMeshFileTest, ReadsVerticesTheirCoordinatesAndFaces) {
       "vn 0 0 1\n"
       "f 4 3 2 1\n"
       "f 1/1 2/2/1 3\n";
-  const auto mesh = ParseBlockMesh(text, "quad.obj");
+  const auto mesh = ParseMeshFile(text, "quad.obj");
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(mesh->VertexCount(), 4u);
   EXPECT_EQ(mesh->uv()[2], glm::vec2(1, 1));
@@ -41,19 +42,19 @@ struct BadFile {
   const char* reason;  // the end of the log line
 };
 
-class BadBlockMeshFiles : public GameTest, public ::testing::WithParamInterface<BadFile> {};
+class BadMeshFiles : public GameTest, public ::testing::WithParamInterface<BadFile> {};
 
-TEST_P(BadBlockMeshFiles, GiveNoMeshAndSayWhy) {
-  EXPECT_EQ(ParseBlockMesh(GetParam().text, "bad.obj"), nullptr);
+TEST_P(BadMeshFiles, GiveNoMeshAndSayWhy) {
+  EXPECT_EQ(ParseMeshFile(GetParam().text, "bad.obj"), nullptr);
   EXPECT_EQ(Errors(), 1);
-  EXPECT_TRUE(Logged(rt::LogLevel::Error, std::string("Voxaria: The block mesh bad.obj") + GetParam().reason +
-                                              ". Blocks that use it are not drawn."));
+  EXPECT_TRUE(Logged(rt::LogLevel::Error,
+                     std::string("The mesh file bad.obj") + GetParam().reason + ". What uses it is not drawn."));
 }
 
 constexpr const char* kTriangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, BadBlockMeshFiles,
+    Faults, BadMeshFiles,
     ::testing::Values(BadFile{"MissingCoordinate", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nf 1 2 3\n",
                               ": it has 2 texture coordinates for 3 vertices"},
                       BadFile{"IndexPastTheEnd", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\nf 1 2 4\n",
@@ -69,19 +70,19 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"NoFaces", "v 0 0 0\nvt 0 0\n", ": it holds no faces"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BlockMeshFileTest, AMissingFileGivesNoMeshAndAGoodOneIsReadOnce) {
-  EXPECT_EQ(Voxaria::LoadBlockMeshFile(runtime.assets(), "meshes/no_such_mesh.obj"), nullptr);
+TEST_F(MeshFileTest, AMissingFileGivesNoMeshAndAGoodOneIsReadOnce) {
+  EXPECT_EQ(rt::LoadMeshFile(runtime.assets(), "meshes/no_such_mesh.obj"), nullptr);
   EXPECT_EQ(Errors(), 1);
-  const auto first = Voxaria::LoadBlockMeshFile(runtime.assets(), "meshes/cross_red_flower.obj");
+  const auto first = rt::LoadMeshFile(runtime.assets(), "meshes/cross_red_flower.obj");
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(Voxaria::LoadBlockMeshFile(runtime.assets(), "meshes/cross_red_flower.obj"), first);
+  EXPECT_EQ(rt::LoadMeshFile(runtime.assets(), "meshes/cross_red_flower.obj"), first);
 }
 
-TEST_F(BlockMeshFileTest, EveryShippedMeshFileIsGood) {
+TEST_F(MeshFileTest, EveryShippedMeshFileIsGood) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(runtime.assets().PathOf("meshes"))) {
     SCOPED_TRACE(entry.path().filename().string());
-    const auto mesh = Voxaria::LoadBlockMeshFile(runtime.assets(), "meshes/" + entry.path().filename().string());
+    const auto mesh = rt::LoadMeshFile(runtime.assets(), "meshes/" + entry.path().filename().string());
     ASSERT_NE(mesh, nullptr);
     // Inside the voxel, so a block never draws into its neighbours.
     for (const glm::vec3& v : mesh->vertices())

@@ -1,0 +1,148 @@
+#include "runtime/ui/imgui_drawer.h"
+
+#include <SDL2/SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <cstdint>
+
+#include "runtime/log/log.h"
+#include "runtime/loop/runtime.h"
+#include "runtime/platform/window.h"
+#include "runtime/ui/gui_service.h"
+
+namespace rt {
+
+namespace {
+
+// What each kind of element is drawn with. The text colour comes from the element's style.
+constexpr ImU32 kBoxFill = IM_COL32(20, 20, 20, 150);
+constexpr ImU32 kButtonFill = IM_COL32(70, 70, 70, 215);
+constexpr ImU32 kWindowFill = IM_COL32(30, 30, 30, 215);
+constexpr ImU32 kEdge = IM_COL32(255, 255, 255, 40);
+constexpr float kRounding = 3.0f;
+
+ImVec2 Min(const Rect& r) { return ImVec2(r.x, r.y); }
+ImVec2 Max(const Rect& r) { return ImVec2(r.x + r.width, r.y + r.height); }
+
+ImU32 ToImColor(const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+
+float FontSizeOf(const GuiStyle& style) {
+  return static_cast<float>(style.fontSize > 0 ? style.fontSize : GuiService::kDefaultFontSize);
+}
+
+// Where in `area` text of `size` starts, for each of the nine anchors.
+ImVec2 AnchoredPosition(const Rect& area, ImVec2 size, TextAnchor anchor) {
+  const int column = static_cast<int>(anchor) % 3;  // left, centre, right
+  const int row = static_cast<int>(anchor) / 3;     // upper, middle, lower
+  const float pad = GuiService::kTextPadding;
+  const float freeX = area.width - 2.0f * pad - size.x;
+  const float freeY = area.height - 2.0f * pad - size.y;
+  return ImVec2(area.x + pad + freeX * 0.5f * static_cast<float>(column),
+                area.y + pad + freeY * 0.5f * static_cast<float>(row));
+}
+
+void DrawText(ImDrawList& list, const Rect& area, const std::string& text, const GuiStyle& style) {
+  if (text.empty()) return;
+  ImFont* font = ImGui::GetFont();
+  const float size = FontSizeOf(style);
+  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str(), text.c_str() + text.size());
+  list.PushClipRect(Min(area), Max(area), true);
+  list.AddText(font, size, AnchoredPosition(area, extent, style.alignment), ToImColor(style.textColor), text.c_str(),
+               text.c_str() + text.size());
+  list.PopClipRect();
+}
+
+void DrawPanel(ImDrawList& list, const Rect& rect, ImU32 fill) {
+  list.AddRectFilled(Min(rect), Max(rect), fill, kRounding);
+  list.AddRect(Min(rect), Max(rect), kEdge, kRounding);
+}
+
+}  // namespace
+
+ImGuiDrawer::ImGuiDrawer(Runtime& runtime, platform::Window& window) : runtime_(runtime) {
+  IMGUI_CHECKVERSION();
+  context_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  platformStarted_ = ImGui_ImplSDL2_InitForOpenGL(window.sdlWindow(), window.glContext());
+  rendererStarted_ = platformStarted_ && ImGui_ImplOpenGL3_Init("#version 330 core");
+  ready_ = platformStarted_ && rendererStarted_;
+  if (!ready_) Log::Error("Dear ImGui did not start on this window: the GUI is not drawn");
+}
+
+ImGuiDrawer::~ImGuiDrawer() {
+  ImGui::SetCurrentContext(context_);
+  if (rendererStarted_) ImGui_ImplOpenGL3_Shutdown();
+  if (platformStarted_) ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext(context_);
+}
+
+void ImGuiDrawer::HandleEvent(const SDL_Event& event) {
+  if (!ready_) return;
+  ImGui::SetCurrentContext(context_);
+  ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+void ImGuiDrawer::Draw() {
+  const GuiService* gui = runtime_.GetService<GuiService>();
+  if (!ready_ || !gui) return;
+  BeginImGuiFrame();
+  ImDrawList& list = *ImGui::GetForegroundDrawList();
+  for (const GuiCommand& command : gui->Commands()) DrawCommand(list, command);
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void ImGuiDrawer::EndFrame() { pictures_.Sweep(); }
+
+void ImGuiDrawer::BeginImGuiFrame() {
+  ImGui::SetCurrentContext(context_);
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  // The GUI's pixels are the drawing surface's, whatever the window's size in screen points.
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(runtime_.screen().width), static_cast<float>(runtime_.screen().height));
+  io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+  ImGui::NewFrame();
+}
+
+void ImGuiDrawer::DrawCommand(ImDrawList& list, const GuiCommand& command) {
+  switch (command.kind) {
+    case GuiCommand::Kind::Box:
+      DrawPanel(list, command.rect, kBoxFill);
+      DrawText(list, command.rect, command.text, command.style);
+      break;
+    case GuiCommand::Kind::Label:
+      DrawText(list, command.rect, command.text, command.style);
+      break;
+    case GuiCommand::Kind::Button:
+      DrawPanel(list, command.rect, kButtonFill);
+      if (command.texture) DrawPicture(list, command);
+      DrawText(list, command.rect, command.text, command.style);
+      break;
+    case GuiCommand::Kind::Window: {
+      DrawPanel(list, command.rect, kWindowFill);
+      const Rect title{command.rect.x, command.rect.y, command.rect.width, GuiService::kWindowTitleHeight};
+      DrawText(list, title, command.text, command.style);
+      break;
+    }
+  }
+}
+
+void ImGuiDrawer::DrawPicture(ImDrawList& list, const GuiCommand& command) {
+  if (command.texture->width() <= 0 || command.texture->height() <= 0) return;
+  const GlTexture& picture = pictures_.Get(command.texture);
+  const ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture.id()));
+  const float pad = GuiService::kTextPadding;
+  const Rect& r = command.rect;
+  // A texture's row 0 is its bottom row: v runs up while the GUI's y runs down.
+  list.AddImage(id, ImVec2(r.x + pad, r.y + pad), ImVec2(r.x + r.width - pad, r.y + r.height - pad), ImVec2(0, 1),
+                ImVec2(1, 0));
+}
+
+}  // namespace rt
