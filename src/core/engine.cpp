@@ -21,6 +21,7 @@
 #include "runtime/platform/quality_settings.h"
 #include "runtime/prefs/prefs.h"
 #include "runtime/render/mesh_renderer.h"
+#include "runtime/render/render_settings.h"
 
 namespace Voxaria {
 
@@ -209,6 +210,11 @@ void CorrectSpawnLimits() {
   }
 }
 
+// The fog closes in where the spawned world ends, so its edge is never seen.
+void FogAtTheSpawnDistance(rt::RenderSettings& settings) {
+  settings.fogDistance = float(Engine::ChunkSpawnDistance) * float(Engine::ChunkSideLength);
+}
+
 void CheckMaterialIndex(std::size_t id, int submeshIndex, int materialCount) {
   const std::string voxel = "Voxaria: Voxel " + std::to_string(id);
   if (submeshIndex < 0)
@@ -284,6 +290,7 @@ void Engine::OnCreate() {
   if (!CheckBlockTable()) return;
   if (!CheckChunkSideLength()) return;
   CorrectSpawnLimits();
+  FogAtTheSpawnDistance(rt::RenderSettings::Of(runtime()));
   CheckMaterialIndices();
   WarnAboutAntiAliasing(runtime().quality());
   Initialized = true;
