@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../tests/core/chunk_test_world.h"
+#include "tests/core/chunk_test_world.h"
 #include "meshing/example_terrain_generator_with_trees.h"
 #include "runtime/testing/test_runtime.h"
 

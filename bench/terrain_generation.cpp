@@ -1,7 +1,7 @@
 // Generating one 16³ chunk with each terrain generator: voxels per second.
 #include <benchmark/benchmark.h>
 
-#include "../tests/core/chunk_test_world.h"
+#include "tests/core/chunk_test_world.h"
 #include "meshing/example_terrain_generator.h"
 #include "meshing/example_terrain_generator_with_trees.h"
 #include "meshing/flat_terrain_generator.h"

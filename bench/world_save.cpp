@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "../tests/persistence/save_test_world.h"
+#include "tests/persistence/save_test_world.h"
 #include "persistence/chunk_data_files.h"
 #include "runtime/files/files.h"
 #include "runtime/testing/test_runtime.h"
