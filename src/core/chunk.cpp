@@ -301,8 +301,10 @@ void Chunk::CountLifetime() {
 }
 
 void Chunk::RebuildIfFlagged() {
-  // Without voxels (or meshes) the flag stays set and the rebuild happens in a later frame.
-  if (!FlaggedToUpdate || !VoxelsDone || DisableMesh || !Engine::GenerateMeshes) return;
+  // Without voxels (or meshes) the flag stays set and the rebuild happens in a later frame. A chunk that
+  // waits for its first mesh (a neighbour's tree reaching in flags it) gets it from the update queue,
+  // within the frame budget and from the same voxels: a rebuild here would be thrown away.
+  if (!FlaggedToUpdate || !VoxelsDone || DisableMesh || !Engine::GenerateMeshes || Fresh) return;
   FlaggedToUpdate = false;
   RebuildMesh();
 }

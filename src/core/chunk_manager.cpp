@@ -197,7 +197,10 @@ void ChunkManager::ProcessChunkQueue() {
   if (queue.empty()) return;
   const rt::Handle<Chunk> front = queue.front();
   if (Chunk* chunk = front.get()) {
-    if (!chunk->Empty && !chunk->DisableMesh) chunk->RebuildMesh();
+    if (!chunk->Empty && !chunk->DisableMesh) {
+      chunk->FlaggedToUpdate = false;  // the first mesh is built from the voxels as they are now
+      chunk->RebuildMesh();
+    }
     chunk->Fresh = false;
   }
   RemoveFromQueue(front);

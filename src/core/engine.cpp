@@ -401,7 +401,10 @@ namespace {
 constexpr std::int64_t kLargestExactChunkIndex = std::int64_t(1) << 24;
 
 std::string PositionText(glm::vec3 p) {
-  return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
+  // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on a literal put in front of a string.
+  std::string text(1, '(');
+  text += std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
+  return text;
 }
 
 bool ChunkAxisInWorld(std::int64_t c, std::int64_t side) {

@@ -167,6 +167,22 @@ TEST_F(ChunkLifeTest, RebuildAfterTheFrameWaitsForVoxelsAndMeshing) {
   EXPECT_TRUE(Meshed(chunk));
 }
 
+TEST_F(ChunkLifeTest, AChunkAwaitingItsFirstMeshIsMeshedByTheQueueNotAfterTheFrame) {
+  StartWorld();
+  ChunkManager::SpawningChunks = true;  // while a spawn sequence runs, the queue waits
+  Chunk& chunk = SpawnFilled({0, 0, 0});
+  chunk.FlagToUpdate();  // as a tree growing in from a neighbour flags it
+  runtime.StepFrames(2);
+  EXPECT_TRUE(chunk.Fresh);
+  EXPECT_FALSE(Meshed(chunk)) << "the first mesh comes from the queue, within its budget";
+
+  ChunkManager::SpawningChunks = false;
+  runtime.Step(1.0 / 60.0);
+  EXPECT_FALSE(chunk.Fresh);
+  EXPECT_TRUE(Meshed(chunk));
+  EXPECT_FALSE(chunk.FlaggedToUpdate) << "the first mesh already shows every voxel";
+}
+
 TEST_F(ChunkLifeTest, ReadinessWaitsForPresentNeighboursOnly) {
   StartWorld();
   Chunk& chunk = SpawnFilled({0, 0, 0});

@@ -49,12 +49,24 @@ ParseResult Fail(std::string error) { return {std::nullopt, std::move(error)}; }
 
 std::string Join(const std::vector<std::string_view>& words) {
   std::string joined;
-  for (const auto& w : words) joined += (joined.empty() ? "" : " ") + std::string(w);
+  for (const auto& w : words) {
+    if (!joined.empty()) joined += ' ';
+    joined += w;
+  }
   return joined;
 }
 
+// The word in double quotes. Built by appending: g++ 12 warns falsely (-Wrestrict) on a literal put in
+// front of a string.
+std::string Quoted(std::string_view word) {
+  std::string quoted(1, '"');
+  quoted += word;
+  quoted += '"';
+  return quoted;
+}
+
 ParseResult ParseKey(Kind kind, const Action& a) {
-  if (a.args.empty()) return Fail("\"" + std::string(a.verb) + "\" needs a key name");
+  if (a.args.empty()) return Fail(Quoted(a.verb) + " needs a key name");
   const std::string name = Join(a.args);
   const std::optional<KeyCode> key = KeyCodeFromName(name);
   if (!key) return Fail("unknown key \"" + name + "\"");
@@ -65,7 +77,7 @@ ParseResult ParseKey(Kind kind, const Action& a) {
 
 ParseResult ParseButton(Kind kind, const Action& a) {
   const auto button = a.args.size() == 1 ? ParseNumber<int>(a.args[0]) : std::nullopt;
-  if (!button || *button < 0 || *button > 2) return Fail("\"" + std::string(a.verb) + "\" needs a button 0, 1 or 2");
+  if (!button || *button < 0 || *button > 2) return Fail(Quoted(a.verb) + " needs a button 0, 1 or 2");
   InputEvent e{kind};
   e.button = *button;
   return {e, {}};
@@ -80,7 +92,7 @@ std::optional<glm::vec2> ParsePoint(std::string_view x, std::string_view y) {
 
 ParseResult ParsePointer(Kind kind, const Action& a) {
   const auto point = a.args.size() == 2 ? ParsePoint(a.args[0], a.args[1]) : std::nullopt;
-  if (!point) return Fail("\"" + std::string(a.verb) + "\" needs two numbers");
+  if (!point) return Fail(Quoted(a.verb) + " needs two numbers");
   InputEvent e{kind};
   e.position = *point;
   return {e, {}};
@@ -89,10 +101,10 @@ ParseResult ParsePointer(Kind kind, const Action& a) {
 ParseResult ParseTouch(Kind kind, const Action& a) {
   const bool withPoint = kind != Kind::TouchUp;
   const std::string usage = withPoint ? "a finger number and two numbers" : "a finger number";
-  if (a.args.size() != (withPoint ? 3u : 1u)) return Fail("\"" + std::string(a.verb) + "\" needs " + usage);
+  if (a.args.size() != (withPoint ? 3u : 1u)) return Fail(Quoted(a.verb) + " needs " + usage);
   const auto finger = ParseNumber<int>(a.args[0]);
   const auto point = withPoint ? ParsePoint(a.args[1], a.args[2]) : std::optional<glm::vec2>(glm::vec2(0.0f));
-  if (!finger || *finger < 0 || !point) return Fail("\"" + std::string(a.verb) + "\" needs " + usage);
+  if (!finger || *finger < 0 || !point) return Fail(Quoted(a.verb) + " needs " + usage);
   InputEvent e{kind};
   e.finger = *finger;
   e.position = *point;
@@ -109,7 +121,8 @@ ParseResult ParseAction(const Action& a) {
   if (a.verb == "touch-down") return ParseTouch(Kind::TouchDown, a);
   if (a.verb == "touch-move") return ParseTouch(Kind::TouchMove, a);
   if (a.verb == "touch-up") return ParseTouch(Kind::TouchUp, a);
-  if (a.verb == "quit") return a.args.empty() ? ParseResult{InputEvent{Kind::Quit}, {}} : Fail("\"quit\" takes nothing after it");
+  if (a.verb == "quit")
+    return a.args.empty() ? ParseResult{InputEvent{Kind::Quit}, {}} : Fail("\"quit\" takes nothing after it");
   return Fail("unknown action \"" + std::string(a.verb) + "\"");
 }
 

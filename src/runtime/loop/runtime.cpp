@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "runtime/files/files.h"
 #include "runtime/input/input_service.h"
@@ -30,6 +29,20 @@ std::size_t NextStateKey() {
   return next++;
 }
 }  // namespace detail
+
+// A hook that throws is logged and the frame goes on.
+template <class Call>
+bool Runtime::Invoke(Component& component, const char* hookName, const Call& call) {
+  try {
+    call();
+    return true;
+  } catch (const std::exception& e) {
+    Log::Error(component.type().name + "." + hookName + ": " + e.what());
+  } catch (...) {
+    Log::Error(component.type().name + "." + hookName + ": unknown exception");
+  }
+  return false;
+}
 
 Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)) {
   MakeCurrent();
@@ -140,7 +153,7 @@ void Runtime::RegisterTrees(const std::vector<Object*>& trees) {
       o.registeredTree_ = true;
       for (const auto& c : o.components_) {
         c->registered_ = true;
-        live_.push_back(c.get());
+        Enlist(*c);
       }
     });
   for (Object* tree : trees)
@@ -149,7 +162,7 @@ void Runtime::RegisterTrees(const std::vector<Object*>& trees) {
 
 void Runtime::RegisterComponent(Component& component) {
   component.registered_ = true;
-  live_.push_back(&component);
+  Enlist(component);
   if (component.object().activeInHierarchy()) {
     component.created_ = true;
     Invoke(component, "OnCreate", [&] { component.OnCreate(); });
@@ -240,11 +253,11 @@ void Runtime::Step() {
   RunFixedSteps();
   for (auto& [type, s] : services_) s->UiEvents();
   RunStarts();
-  RunPhase(&Component::OnUpdate, "OnUpdate", true);
+  RunPhase(ComponentList::Update, &Component::OnUpdate, "OnUpdate");
   RunTimers();
   tasks_.RunFrameWaits();
-  RunPhase(&Component::OnLateUpdate, "OnLateUpdate", true);
-  RunPhase(&Component::OnGui, "OnGui", true);
+  RunPhase(ComponentList::LateUpdate, &Component::OnLateUpdate, "OnLateUpdate");
+  RunPhase(ComponentList::Gui, &Component::OnGui, "OnGui");
   for (auto& [type, s] : services_) s->Draw();
   tasks_.RunEndOfFrameWaits();
   RunDestructions();
@@ -286,7 +299,7 @@ void Runtime::RunFixedSteps() {
     time_.inFixedStep = true;
     time_.deltaTime = step;
     RunStarts();
-    RunPhase(&Component::OnFixedUpdate, "OnFixedUpdate", true);
+    RunPhase(ComponentList::FixedUpdate, &Component::OnFixedUpdate, "OnFixedUpdate");
     for (auto& [type, s] : services_) s->FixedStep(step);
     time_.fixedTime += step;
     time_.inFixedStep = false;
@@ -296,22 +309,28 @@ void Runtime::RunFixedSteps() {
   if (fixedAccumulator_ >= step) fixedAccumulator_ = std::fmod(fixedAccumulator_, step);
 }
 
+// Components that join while this runs (a start hook may instantiate) wait for the next call.
 void Runtime::RunStarts() {
-  const std::size_t n = live_.size();
+  std::vector<Component*>& waiting = List(ComponentList::Unstarted);
+  const std::size_t n = waiting.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (!c || c->started_ || !c->created_ || !c->isActiveAndEnabled() || c->object().destroyPending_) continue;
+    Component* c = waiting[i];
+    if (!c || !c->created_ || !c->isActiveAndEnabled() || c->object().destroyPending_) continue;
     c->started_ = true;
+    Unlist(*c, ComponentList::Unstarted);
     Invoke(*c, "OnStart", [c] { c->OnStart(); });
   }
 }
 
-void Runtime::RunPhase(void (Component::*hook)(), const char* hookName, bool needStarted) {
-  const std::size_t n = live_.size();
+void Runtime::RunPhase(ComponentList phase, void (Component::*hook)(), const char* hookName) {
+  std::vector<Component*>& members = List(phase);
+  const std::size_t n = members.size();
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = live_[i];
-    if (!c || (needStarted && !c->started_) || !c->isActiveAndEnabled()) continue;
+    Component* c = members[i];
+    if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
     Invoke(*c, hookName, [c, hook] { (c->*hook)(); });
+    // The default body ran: this type has nothing to do in this phase, now or later.
+    if (c->IsDefault(phase)) Unlist(*c, phase);
   }
 }
 
@@ -364,10 +383,8 @@ void Runtime::DestroyTree(Object& object) {
   for (Component* c : doomed) {
     tasks_.StopOwnedBy(c);
     for (auto& [type, s] : services_) s->OnComponentDestroyed(*c);
+    UnlistEverywhere(*c);
   }
-  const std::unordered_set<Component*> gone(doomed.begin(), doomed.end());
-  for (Component*& c : live_)
-    if (c && gone.count(c)) c = nullptr;
   std::unique_ptr<Object> owned;
   if (Object* parent = object.parent_) {
     auto& siblings = parent->children_;
@@ -380,18 +397,37 @@ void Runtime::DestroyTree(Object& object) {
   owned.reset();  // timers of its components read as missing from here on
 }
 
-void Runtime::CompactComponents() { std::erase(live_, nullptr); }
-
-bool Runtime::Invoke(Component& component, const char* hookName, const std::function<void()>& call) {
-  try {
-    call();
-    return true;
-  } catch (const std::exception& e) {
-    Log::Error(component.type().name + "." + hookName + ": " + e.what());
-  } catch (...) {
-    Log::Error(component.type().name + "." + hookName + ": unknown exception");
+// Every list a component joins is one it may be called through; the phases it turns out not to use it
+// leaves after its first call there.
+void Runtime::Enlist(Component& component) {
+  if (component.ListSlot(ComponentList::Live) != Component::kUnlisted) return;  // joined already
+  for (std::size_t i = 0; i < kComponentListCount; ++i) {
+    std::vector<Component*>& members = lists_[i];
+    component.listSlots_[i] = static_cast<std::uint32_t>(members.size());
+    members.push_back(&component);
   }
-  return false;
+}
+
+// Leaves a gap, so that a phase running over the list keeps its place; the gaps close at the frame's end.
+void Runtime::Unlist(Component& component, ComponentList list) {
+  std::uint32_t& slot = component.ListSlot(list);
+  if (slot == Component::kUnlisted) return;
+  List(list)[slot] = nullptr;
+  slot = Component::kUnlisted;
+  listHasGaps_[static_cast<std::size_t>(list)] = true;
+}
+
+void Runtime::UnlistEverywhere(Component& component) {
+  for (std::size_t i = 0; i < kComponentListCount; ++i) Unlist(component, static_cast<ComponentList>(i));
+}
+
+void Runtime::CompactComponents() {
+  for (std::size_t i = 0; i < kComponentListCount; ++i) {
+    if (!std::exchange(listHasGaps_[i], false)) continue;
+    std::vector<Component*>& members = lists_[i];
+    std::erase(members, nullptr);
+    for (std::size_t at = 0; at < members.size(); ++at) members[at]->listSlots_[i] = static_cast<std::uint32_t>(at);
+  }
 }
 
 }  // namespace rt

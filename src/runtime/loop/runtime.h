@@ -12,8 +12,14 @@
 //   9. deferred destructions (destroy hooks, owned tasks cancelled), a requested scene load, services' EndFrame
 // A component's start hook runs before its first fixed-step or per-frame hook, in the same frame, for all
 // new components at once. Within a phase components run in creation order.
+//
+// A phase calls only the components that may do something in it: each phase has its own list (creation
+// order), and a component leaves a phase's list once its first call there ran the default body, that is,
+// once its type is known not to override that hook. Components still waiting for their start hook have a
+// list of their own, so a loaded world of thousands of quiet components costs a frame next to nothing.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -140,13 +146,19 @@ class Runtime {
   void AdvanceTime();
   void RunFixedSteps();
   void RunStarts();
-  void RunPhase(void (Component::*hook)(), const char* hookName, bool needStarted);
+  void RunPhase(ComponentList phase, void (Component::*hook)(), const char* hookName);
   void RunTimers();
   void RunDestructions();
   void DestroyTree(Object& object);
   void UnloadScene();
+  void Enlist(Component& component);
+  void Unlist(Component& component, ComponentList list);
+  void UnlistEverywhere(Component& component);
   void CompactComponents();
-  bool Invoke(Component& component, const char* hookName, const std::function<void()>& call);
+  template <class Call>
+  bool Invoke(Component& component, const char* hookName, const Call& call);
+  std::vector<Component*>& List(ComponentList list) { return lists_[static_cast<std::size_t>(list)]; }
+  const std::vector<Component*>& live() const { return lists_[static_cast<std::size_t>(ComponentList::Live)]; }
 
   RuntimeConfig config_;
   std::filesystem::path dataDir_;
@@ -168,7 +180,9 @@ class Runtime {
   std::vector<std::shared_ptr<void>> state_;
 
   std::vector<std::unique_ptr<Object>> roots_;
-  std::vector<Component*> live_;  // creation order; null where one was destroyed
+  // Creation order; null where one left (compacted at the end of each frame).
+  std::array<std::vector<Component*>, kComponentListCount> lists_;
+  std::array<bool, kComponentListCount> listHasGaps_{};
   std::vector<Handle<Object>> pendingDestroy_;
   struct DelayedDestroy {
     Handle<Object> object;
@@ -194,7 +208,7 @@ class Runtime {
 
 template <class T>
 T* Runtime::FindObjectOfType() const {
-  for (Component* c : live_)
+  for (Component* c : live())
     if (c && c->object().activeInHierarchy() && !c->object().destroyPending())
       if (T* t = dynamic_cast<T*>(c)) return t;
   return nullptr;
@@ -203,7 +217,7 @@ T* Runtime::FindObjectOfType() const {
 template <class T>
 std::vector<T*> Runtime::FindObjectsOfType() const {
   std::vector<T*> found;
-  for (Component* c : live_)
+  for (Component* c : live())
     if (c && c->object().activeInHierarchy() && !c->object().destroyPending())
       if (T* t = dynamic_cast<T*>(c)) found.push_back(t);
   return found;

@@ -6,6 +6,8 @@
 // destroyed by it at the end of the frame in which Destroy was asked for.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +26,11 @@ class AssetStore;
 class Collider;
 struct Collision;
 using TaskId = std::uint64_t;
+
+// The lists through which the runtime reaches components, each in creation order: every live component,
+// those still waiting for their start hook, and one per per-frame hook (see Runtime::RunPhase).
+enum class ComponentList : std::uint8_t { Live, Unstarted, FixedUpdate, Update, LateUpdate, Gui, Count };
+constexpr std::size_t kComponentListCount = static_cast<std::size_t>(ComponentList::Count);
 
 // Both objects and components own a slot in their runtime's table, which is what handles check.
 class Tracked {
@@ -67,13 +74,15 @@ class Component : public Tracked {
   void InvokeRepeating(std::function<void()> action, float delaySeconds, float periodSeconds);
   void CancelInvokes();
 
-  // Hooks. Defaults do nothing.
+  // Hooks. Defaults do nothing. The per-frame ones also note that they ran: a type that does not
+  // override one is then left out of that phase from the next frame on (an override that calls the
+  // default body here opts out the same way).
   virtual void OnCreate() {}  // inside instantiate, once every component of the copy exists
   virtual void OnStart() {}   // just before the first fixed-step or per-frame hook
-  virtual void OnUpdate() {}
-  virtual void OnFixedUpdate() {}
-  virtual void OnLateUpdate() {}
-  virtual void OnGui() {}
+  virtual void OnUpdate() { LeftAtDefault(ComponentList::Update); }
+  virtual void OnFixedUpdate() { LeftAtDefault(ComponentList::FixedUpdate); }
+  virtual void OnLateUpdate() { LeftAtDefault(ComponentList::LateUpdate); }
+  virtual void OnGui() { LeftAtDefault(ComponentList::Gui); }
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnTriggerStay(Collider& /*other*/) {}
@@ -84,12 +93,26 @@ class Component : public Tracked {
  private:
   friend class Object;
   friend class Runtime;
+  static constexpr std::uint32_t kUnlisted = UINT32_MAX;
+  static constexpr std::uint8_t Bit(ComponentList list) { return std::uint8_t(1u << static_cast<unsigned>(list)); }
+  void LeftAtDefault(ComponentList hook) { defaultHooks_ |= Bit(hook); }
+  bool IsDefault(ComponentList hook) const { return (defaultHooks_ & Bit(hook)) != 0; }
+  std::uint32_t& ListSlot(ComponentList list) { return listSlots_[static_cast<std::size_t>(list)]; }
+
   Object* object_ = nullptr;
   const ComponentType* type_ = nullptr;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
   bool registered_ = false;
+  std::uint8_t defaultHooks_ = 0;  // per-frame hooks found not overridden, one bit per list
+  // This component's place in each of its runtime's lists, so that leaving one costs nothing.
+  std::array<std::uint32_t, kComponentListCount> listSlots_ = MakeUnlisted();
+  static constexpr std::array<std::uint32_t, kComponentListCount> MakeUnlisted() {
+    std::array<std::uint32_t, kComponentListCount> slots{};
+    slots.fill(kUnlisted);
+    return slots;
+  }
 };
 
 class Object : public Tracked {

@@ -6,6 +6,7 @@
 
 #include "runtime/log/log.h"
 #include "runtime/physics/mesh_collider.h"
+#include "runtime/physics/mesh_edge_info.h"
 
 namespace rt {
 
@@ -46,6 +47,19 @@ std::unique_ptr<btCollisionShape> MakeCapsule(const Collider& collider, const Co
   return std::make_unique<btCapsuleShape>(radius, straight);
 }
 
+// Given its bounds, Bullet's mesh shape skips finding them itself, which takes six passes over every
+// triangle. Concave shapes have no margin, so the bounds are the corners' own.
+void SetBounds(BulletShape& built) {
+  btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+  for (const int index : built.indices) {
+    const btScalar* v = &built.vertices[3 * static_cast<std::size_t>(index)];
+    const btVector3 corner(v[0], v[1], v[2]);
+    low.setMin(corner);
+    high.setMax(corner);
+  }
+  built.triangles->setPremadeAabb(low, high);
+}
+
 // The scale is baked into the vertices: a mesh shape with a local scaling would rebuild its tree anyway.
 std::unique_ptr<BulletShape> MakeMesh(const MeshCollider& collider, glm::vec3 scale) {
   auto built = std::make_unique<BulletShape>();
@@ -70,9 +84,11 @@ std::unique_ptr<BulletShape> MakeMesh(const MeshCollider& collider, glm::vec3 sc
   part.m_vertexStride = 3 * sizeof(btScalar);
   built->triangles = std::make_unique<btTriangleIndexVertexArray>();
   built->triangles->addIndexedMesh(part, PHY_INTEGER);
+  SetBounds(*built);
   auto shape = std::make_unique<btBvhTriangleMeshShape>(built->triangles.get(), true);
   built->edges = std::make_unique<btTriangleInfoMap>();
-  btGenerateInternalEdgeInfo(shape.get(), built->edges.get());
+  BuildMeshEdgeInfo(built->vertices, built->indices, *built->edges);
+  shape->setTriangleInfoMap(built->edges.get());
   built->shape = std::move(shape);
   return built;
 }

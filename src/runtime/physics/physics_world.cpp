@@ -654,6 +654,11 @@ void PhysicsWorld::OnComponentDestroyed(Component& component) {
   }
 }
 
+void PhysicsWorld::Sync(Collider& collider) {
+  // Not registered (a template's, or one whose object is not active yet): the next step finds it.
+  if (ColliderState* state = impl_->Find(collider)) impl_->SyncCollider(*state, false);
+}
+
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask) {
   hit = RaycastHit{};
   const float length = std::min(maxDistance, kLongestRay);

@@ -49,6 +49,11 @@ class PhysicsWorld : public Service {
   void Register(Collider& collider);
   void Register(Rigidbody& body);
 
+  // Brings one collider up to date now, as the next physics step would: a mesh collider whose mesh was
+  // just set or changed is built here (the costly part), so that the caller's frame, which may keep a work
+  // budget, pays for it rather than the next physics step.
+  void Sync(Collider& collider);
+
   // The closest collider (triggers included) along the ray within `maxDistance` whose object's layer is
   // in `layerMask`.
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask);

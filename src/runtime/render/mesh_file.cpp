@@ -70,11 +70,20 @@ std::optional<long long> ParseCorner(std::string_view word) {
   return uv == vertex ? vertex : std::nullopt;
 }
 
+// A word of the file between quotes, for messages. Built by appending: g++ 12 warns falsely (-Wrestrict)
+// on a literal put in front of a string.
+std::string Quoted(std::string_view word) {
+  std::string quoted(1, '"');
+  quoted += word;
+  quoted += '"';
+  return quoted;
+}
+
 std::optional<std::string> ParseVector(const std::vector<std::string_view>& words, std::size_t count, float* out) {
-  if (words.size() != count + 1) return "\"" + std::string(words[0]) + "\" needs " + std::to_string(count) + " numbers";
+  if (words.size() != count + 1) return Quoted(words[0]) + " needs " + std::to_string(count) + " numbers";
   for (std::size_t i = 0; i < count; ++i) {
     const std::optional<float> value = ParseFloat(words[i + 1]);
-    if (!value) return "\"" + std::string(words[i + 1]) + "\" is not a finite number";
+    if (!value) return Quoted(words[i + 1]) + " is not a finite number";
     out[i] = *value;
   }
   return std::nullopt;
@@ -85,7 +94,7 @@ std::optional<std::string> ParseFace(const std::vector<std::string_view>& words,
   std::vector<long long> corners;
   for (std::size_t i = 1; i < words.size(); ++i) {
     const std::optional<long long> corner = ParseCorner(words[i]);
-    if (!corner) return "\"" + std::string(words[i]) + "\" is not a vertex number with its own texture coordinate";
+    if (!corner) return Quoted(words[i]) + " is not a vertex number with its own texture coordinate";
     corners.push_back(*corner);
   }
   for (const long long c : {corners[0], corners[1], corners[2]}) mesh.corners.push_back(c);
@@ -116,7 +125,7 @@ std::optional<std::string> ParseLine(std::string_view line, ParsedMesh& mesh) {
     return std::nullopt;
   }
   if (words[0] == "f") return ParseFace(words, mesh);
-  return "unknown keyword \"" + std::string(words[0]) + "\"";
+  return "unknown keyword " + Quoted(words[0]);
 }
 
 std::optional<ParseFault> ParseAll(std::string_view text, ParsedMesh& mesh) {

@@ -40,6 +40,7 @@ TaskId TaskScheduler::Start(Task task, const Component* owner) {
   entry->root = std::move(task);
   Entry& ref = *entry;
   entries_.emplace(ref.id, std::move(entry));
+  if (owner) owned_[owner].push_back(ref.id);
   const TaskId id = ref.id;
   Resume(ref);
   return IsRunning(id) ? id : 0;
@@ -81,11 +82,16 @@ void TaskScheduler::Suspend(std::coroutine_handle<> at, WaitKind kind, double se
 bool TaskScheduler::Ready(const Entry& entry) const {
   if (entry.yieldedInFrame >= time_.frameCount) return false;
   switch (entry.kind) {
-    case WaitKind::NextFrame: return true;
-    case WaitKind::GameTime: return time_.time >= entry.wakeAt;
-    case WaitKind::RealTime: return time_.unscaledTime >= entry.wakeAt;
-    case WaitKind::Condition: return entry.condition && entry.condition();
-    case WaitKind::EndOfFrame: return true;
+    case WaitKind::NextFrame:
+      return true;
+    case WaitKind::GameTime:
+      return time_.time >= entry.wakeAt;
+    case WaitKind::RealTime:
+      return time_.unscaledTime >= entry.wakeAt;
+    case WaitKind::Condition:
+      return entry.condition && entry.condition();
+    case WaitKind::EndOfFrame:
+      return true;
   }
   return true;
 }
@@ -132,9 +138,9 @@ void TaskScheduler::Stop(TaskId id) {
 }
 
 void TaskScheduler::StopOwnedBy(const Component* owner) {
-  std::vector<TaskId> owned;
-  for (const auto& [id, entry] : entries_)
-    if (entry->owner == owner) owned.push_back(id);
+  const auto it = owned_.find(owner);
+  if (it == owned_.end()) return;
+  const std::vector<TaskId> owned = it->second;  // stopping erases from the list
   for (TaskId id : owned) Stop(id);
 }
 
@@ -148,13 +154,25 @@ void TaskScheduler::Erase(TaskId id) {
   // Destroying the root frame runs the destructors of its locals, and of any task it was awaiting.
   std::unique_ptr<Entry> entry = std::move(it->second);
   entries_.erase(it);
+  ForgetOwner(*entry);
   entry.reset();
+}
+
+void TaskScheduler::ForgetOwner(const Entry& entry) {
+  const auto it = owned_.find(entry.owner);
+  if (it == owned_.end()) return;
+  std::erase(it->second, entry.id);
+  if (it->second.empty()) owned_.erase(it);
 }
 
 // ---- waits ----
 
-void NextFrame::await_suspend(std::coroutine_handle<> h) const { TaskScheduler::Suspend(h, TaskScheduler::WaitKind::NextFrame); }
-void EndOfFrame::await_suspend(std::coroutine_handle<> h) const { TaskScheduler::Suspend(h, TaskScheduler::WaitKind::EndOfFrame); }
+void NextFrame::await_suspend(std::coroutine_handle<> h) const {
+  TaskScheduler::Suspend(h, TaskScheduler::WaitKind::NextFrame);
+}
+void EndOfFrame::await_suspend(std::coroutine_handle<> h) const {
+  TaskScheduler::Suspend(h, TaskScheduler::WaitKind::EndOfFrame);
+}
 void WaitSeconds::await_suspend(std::coroutine_handle<> h) const {
   TaskScheduler::Suspend(h, TaskScheduler::WaitKind::GameTime, seconds);
 }

@@ -58,10 +58,13 @@ class TaskScheduler {
   void Resume(Entry& entry);
   bool Ready(const Entry& entry) const;
   void Erase(TaskId id);
+  void ForgetOwner(const Entry& entry);
 
   const Time& time_;
   TaskId nextId_ = 1;
   std::unordered_map<TaskId, std::unique_ptr<Entry>> entries_;
+  // The running tasks of each owner, so that a destroyed component's are found without a search.
+  std::unordered_map<const Component*, std::vector<TaskId>> owned_;
   std::vector<TaskId> frameQueue_;
   std::vector<TaskId> endOfFrameQueue_;
 };
