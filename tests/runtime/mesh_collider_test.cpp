@@ -77,20 +77,16 @@ TEST_F(MeshColliderTest, BodyPushedIntoAWallOfQuadsStopsThereAndStaysLevel) {
   walled->SetTriangles(std::move(indices), 0);
   MeshFloor("floor and wall", walled);  // the floor runs on behind it: three triangles on each foot edge
 
-  Object& player = runtime.CreateObject("player");
-  player.transform().localPosition = {0.3f, 1.0f, 0.2f};
-  auto& capsule = player.AddComponent<CapsuleCollider>();
-  capsule.radius = 0.4f;
-  Rigidbody& body = player.AddComponent<Rigidbody>();
-  body.freezeRotation = true;
-  Steps(50);
+  Rigidbody& body = SettledPlayer();
+  Object& player = body.object();
   float highest = -INFINITY;
   for (int i = 0; i < 150; ++i) {
     body.velocity = {3.0f, body.velocity.y, 0.0f};
     Steps(1);
     highest = std::max(highest, player.transform().position().y);
   }
-  EXPECT_NEAR(player.transform().position().x, kWallX - capsule.radius, 0.05f) << "stopped by the wall";
+  EXPECT_NEAR(player.transform().position().x, kWallX - player.GetComponent<CapsuleCollider>()->radius, 0.05f)
+      << "stopped by the wall";
   EXPECT_NEAR(player.transform().position().y, 1.0f, 0.01f);
   EXPECT_LT(highest, 1.02f) << "neither climbing the wall nor bumping on the floor's seams";
 }

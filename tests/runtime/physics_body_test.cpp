@@ -80,13 +80,8 @@ TEST_F(BodyTest, KinematicBodyMovesOnlyByItsTransformAndPushesOthers) {
 // player's jump needs a vertical speed near 0).
 TEST_F(BodyTest, BodySlidingOverManyQuadsStaysLevel) {
   MeshFloor("chunk floor", QuadGridMesh(30));
-  Object& player = runtime.CreateObject("player");
-  player.transform().localPosition = {0.3f, 1.0f, 0.2f};
-  auto& capsule = player.AddComponent<CapsuleCollider>();
-  capsule.radius = 0.4f;
-  Rigidbody& body = player.AddComponent<Rigidbody>();
-  body.freezeRotation = true;
-  Steps(50);
+  Rigidbody& body = SettledPlayer();
+  Object& player = body.object();
   float lowest = INFINITY, highest = -INFINITY, fastestUpOrDown = 0;
   for (int i = 0; i < 250; ++i) {
     body.velocity = {4.0f, body.velocity.y, 1.3f};  // as a controller writes it every frame

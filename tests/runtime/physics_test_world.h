@@ -71,6 +71,17 @@ class PhysicsTest : public ::testing::Test {
     return o;
   }
 
+  // A capsule body shaped like the player, standing on whatever lies below (0.3, 1, 0.2) after settling.
+  Rigidbody& SettledPlayer() {
+    Object& player = runtime.CreateObject("player");
+    player.transform().localPosition = {0.3f, 1.0f, 0.2f};
+    player.AddComponent<CapsuleCollider>().radius = 0.4f;
+    Rigidbody& body = player.AddComponent<Rigidbody>();
+    body.freezeRotation = true;
+    Steps(50);
+    return body;
+  }
+
   MeshCollider& MeshFloor(const std::string& name, std::shared_ptr<Mesh> mesh, int layer = 0) {
     Object& o = runtime.CreateObject(name);
     o.layer = layer;
