@@ -17,11 +17,6 @@ constexpr std::uint16_t kStone = 1;
 constexpr std::uint16_t kGrass = 2;
 constexpr std::uint16_t kBedrock = 100;
 
-struct ColumnNoise {
-  float ground = 0.0f;
-  float detail = 0.0f;
-};
-
 // The second noise is stretched unevenly: 0.003 along x, 0.02 along z.
 ColumnNoise SampleColumn(glm::vec2 ab) {
   return {10.1f * PerlinNoise(0.002f * ab.x, 0.002f * ab.y), 10.0f * PerlinNoise(0.003f * ab.x, 0.02f * ab.y)};
@@ -49,26 +44,17 @@ rt::Task ExampleTerrainGeneratorWithTrees::GenerateRoutine() {
 
 void ExampleTerrainGeneratorWithTrees::SurvivalPass() {
   Chunk& target = *chunk;
-  const int side = target.SideLength();
-  if (side < 1) return;
-  const int baseHeight = target.ChunkIndex.y * side;
-  const NoiseSamplePoints points(target, seed);
-  const bool reuseColumns = points.uprightColumns();
-  std::vector<ColumnNoise> columns(static_cast<std::size_t>(side));
-  for (int x = 0; x < side; ++x)
-    for (int y = 0; y < side; ++y)
-      for (int z = 0; z < side; ++z) {
-        ColumnNoise& noise = columns[std::size_t(z)];
-        if (y == 0 || !reuseColumns) noise = SampleColumn(points.At(x, y, z));
-        const int h = baseHeight + y;
-        if (noise.ground > float(h) + noise.detail + 1.0f) {
-          target.SetVoxelSimple(x, y, z, kStone);
-        } else if (noise.ground > float(h) + noise.detail) {
-          target.SetVoxelSimple(x, y, z, kGrass);
-          DecorateAbove(x, y, z);
-        }
-        if (h <= kBottomHeight) target.SetVoxelSimple(x, y, z, kBedrock);
-      }
+  const int baseHeight = target.ChunkIndex.y * target.SideLength();
+  ForEachVoxelWithColumnNoise(target, seed, SampleColumn, [&](int x, int y, int z, const ColumnNoise& noise) {
+    const int h = baseHeight + y;
+    if (noise.ground > float(h) + noise.detail + 1.0f) {
+      target.SetVoxelSimple(x, y, z, kStone);
+    } else if (noise.ground > float(h) + noise.detail) {
+      target.SetVoxelSimple(x, y, z, kGrass);
+      DecorateAbove(x, y, z);
+    }
+    if (h <= kBottomHeight) target.SetVoxelSimple(x, y, z, kBedrock);
+  });
 }
 
 // The first row whose room condition holds and whose draw passes writes; a row that is skipped or fails

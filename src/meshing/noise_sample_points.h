@@ -6,8 +6,10 @@
 // bit-for-bit those of sampling each voxel.
 #pragma once
 
+#include <cstddef>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <vector>
 
 #include "core/chunk.h"
 
@@ -29,5 +31,29 @@ class NoiseSamplePoints {
   glm::mat4 placement_;
   float seed_;
 };
+
+// The two noise values a generator reads for a column of voxels: its ground height and the detail on top.
+struct ColumnNoise {
+  float ground = 0.0f;
+  float detail = 0.0f;
+};
+
+// Visits every voxel of the chunk in x, then y, then z order with its column's noise, which
+// `sampleColumn(point)` computes once per column where the chunk stands upright.
+template <class SampleColumn, class Visit>
+void ForEachVoxelWithColumnNoise(const Chunk& chunk, int seed, SampleColumn sampleColumn, Visit visit) {
+  const int side = chunk.SideLength();
+  if (side < 1) return;
+  const NoiseSamplePoints points(chunk, seed);
+  const bool reuseColumns = points.uprightColumns();
+  std::vector<ColumnNoise> columns(static_cast<std::size_t>(side));  // by z, for the current x
+  for (int x = 0; x < side; ++x)
+    for (int y = 0; y < side; ++y)
+      for (int z = 0; z < side; ++z) {
+        ColumnNoise& noise = columns[std::size_t(z)];
+        if (y == 0 || !reuseColumns) noise = sampleColumn(points.At(x, y, z));
+        visit(x, y, z, noise);
+      }
+}
 
 }  // namespace Voxaria
