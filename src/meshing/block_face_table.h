@@ -58,6 +58,8 @@ class BlockFaceTable {
     }
     return OutsideTable(id);
   }
+  // The number of ids with a block type slot: every id below it has an entry of its own.
+  std::size_t Size() const { return entries_.size(); }
 
  private:
   struct Entry {

@@ -15,7 +15,7 @@
 // Contents:
 //   RebuildMesh: the steps of one rebuild, in order
 //   the voxel loop, the face exposure rule and the enclosure test
-//   AddFaceQuad: the geometry, collider quad and texture coordinates of one face
+//   AddCubeFaces, AddFaceQuad: the geometry, collider quad and texture coordinates of the faces of a cube
 //   AddCustomMesh, AddCubeColliderMesh: blocks with their own mesh, voxel-sized colliders
 //   SpillToMeshContainer, ApplyMeshData: the mesh writes
 #pragma once
@@ -87,6 +87,8 @@ class ChunkMeshCreator : public rt::Component {
   // Appends one cube face: four corners, their texture coordinates and two triangles, and for collider
   // type cube the face's quad in the solid collider.
   void AddFaceQuad(const BlockFaces& block, int side, int x, int y, int z);
+  // The faces of one cube: bit f of `faces` set adds the face kFaceOrder[f] of the voxel loop.
+  void AddCubeFaces(const BlockFaces& block, unsigned faces, int x, int y, int z);
   // Appends a block's own mesh, turned and moved to the voxel, and its collider.
   void AddCustomMesh(std::uint16_t id, const BlockFaces& block, int x, int y, int z);
   void AddCustomMeshCollider(const BlockFaces& block, glm::vec3 centre, int x, int y, int z);
@@ -105,8 +107,20 @@ class ChunkMeshCreator : public rt::Component {
 
   // Settings read once per rebuild: every read of a per-runtime static costs a look-up.
   bool generateColliders_ = false;
-  bool spillRefused_ = false;                   // no usable container this rebuild: the render lists simply grow
-  std::vector<std::uint8_t> neighbourClasses_;  // the voxel loop's padded grid, kept between rebuilds
+  bool spillRefused_ = false;  // no usable container this rebuild: the render lists simply grow
+  // One segment of a row of voxels as bit masks, one bit per voxel; the layout is described with the
+  // voxel loop.
+  struct RowBits {
+    std::uint64_t hidesOpaque = 0;  // a solid or semi-transparent cube's face towards these is hidden
+    std::uint64_t hidesClear = 0;   // a transparent cube's face towards these is hidden
+    std::uint64_t unloaded = 0;     // in a chunk that is not loaded
+    std::uint64_t opaqueCubes = 0;  // drawable cubes, solid or semi-transparent
+    std::uint64_t clearCubes = 0;   // drawable cubes, transparent
+    std::uint64_t visit = 0;        // voxels visited whatever their faces (see the voxel loop)
+  };
+  std::vector<RowBits> rowBits_;            // the voxel loop's rows, kept between rebuilds
+  std::vector<std::uint8_t> blockCodes_;    // the voxel loop's per-id row code, kept between rebuilds
+  std::vector<std::uint64_t> pendingBits_;  // the voxel loop's voxels to visit, kept between rebuilds
   std::vector<glm::vec3> cubeVertices_;
   std::vector<std::uint32_t> cubeIndices_;
 
