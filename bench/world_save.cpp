@@ -2,7 +2,8 @@
 // instant save: every chunk encoded, every region file read, changed and written back whole through a
 // temporary file. Measured against writing the same bytes with one plain write per file in the same run,
 // and against the same whole-file writes alone, so the figures say how much is our work and how much the
-// price of a crash-safe write.
+// price of a crash-safe write. The last group takes the save apart into its steps (chunk strings, region
+// files from entries, reading the files back, the batched write) so each can be watched on its own.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "tests/persistence/save_test_world.h"
 #include "persistence/chunk_data_files.h"
 #include "runtime/files/files.h"
 #include "runtime/testing/test_runtime.h"
+#include "tests/persistence/save_test_world.h"
 
 namespace {
 
@@ -153,6 +154,51 @@ void BM_EncodeWorld(benchmark::State& state) {
   SetWorldCounters(state, saved);
 }
 BENCHMARK(BM_EncodeWorld)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the save taken apart: what each step of it costs on its own ----
+
+// The same bytes through the batched crash-safe write the save uses: every temporary file written and
+// flushed, then all renamed, then the folder flushed once.
+void BM_BatchedAtomicWriteSameBytes(benchmark::State& state) {
+  SavedWorld& saved = Shared();
+  std::vector<rt::files::FileToWrite> files;
+  for (const auto& [name, bytes] : saved.files) files.push_back({saved.plainFolder / name, bytes});
+  for (auto _ : state) benchmark::DoNotOptimize(rt::files::WriteWholeFilesAtomic(files));
+  SetWorldCounters(state, saved);
+}
+BENCHMARK(BM_BatchedAtomicWriteSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Only the chunk data strings of the 1000 chunks.
+void BM_CompressWorldChunks(benchmark::State& state) {
+  SavedWorld& saved = Shared();
+  for (auto _ : state)
+    for (const auto& [key, chunk] : Voxaria::ChunkManager::Chunks.get())
+      benchmark::DoNotOptimize(Voxaria::ChunkDataFiles::CompressData(*chunk));
+  SetWorldCounters(state, saved);
+}
+BENCHMARK(BM_CompressWorldChunks)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Only the region files from their entries (strings already made).
+void BM_AssembleRegionFiles(benchmark::State& state) {
+  SavedWorld& saved = Shared();
+  std::vector<std::vector<Voxaria::ChunkDataString>> regions;
+  for (const auto& [name, bytes] : saved.files) regions.push_back(Voxaria::DecodeRegionFile(bytes).entries);
+  for (auto _ : state)
+    for (const auto& entries : regions) benchmark::DoNotOptimize(Voxaria::EncodeRegionFile(entries));
+  SetWorldCounters(state, saved);
+}
+BENCHMARK(BM_AssembleRegionFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Only reading the region files back into entries, as every save does before it changes them.
+void BM_ReadBackRegionFiles(benchmark::State& state) {
+  SavedWorld& saved = Shared();
+  for (auto _ : state)
+    for (const auto& [name, bytes] : saved.files)
+      benchmark::DoNotOptimize(
+          Voxaria::DecodeRegionFile(rt::files::ReadWholeFile(saved.world.WorldFolder() / name).bytes));
+  SetWorldCounters(state, saved);
+}
+BENCHMARK(BM_ReadBackRegionFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

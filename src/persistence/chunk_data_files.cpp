@@ -57,8 +57,10 @@ void LogSaveResult(bool written, std::string_view success) {
 
 // ---- writing: the chunks saved since the last write, grouped by region ----
 
+using TempEntry = std::map<std::string, ChunkDataString>::iterator;
+
 struct PendingChunk {
-  std::string key;
+  TempEntry entry;  // its place in TempChunkData, which stays put until the chunk is written
   Index chunk;
 };
 
@@ -73,7 +75,7 @@ std::map<std::string, std::vector<PendingChunk>> PendingByRegion() {
       it = temp.erase(it);
       continue;
     }
-    pending[GetRegionIndex(*chunk).ToString()].push_back({it->first, *chunk});
+    pending[GetRegionIndex(*chunk).ToString()].push_back({it, *chunk});
     ++it;
   }
   return pending;
@@ -84,28 +86,70 @@ void LogRegionKept(const Index& region, std::size_t chunks, std::string_view why
                  std::to_string(chunks) + " saved chunk(s) of it are kept for the next save.");
 }
 
-// Puts each chunk's string into its slot; returns the keys placed. A string the file form cannot carry
+// Puts each chunk's string into its slot; returns the chunks placed. A string the file form cannot carry
 // (block ids from 55296 up) is refused: the slot keeps its earlier entry and the chunk stays pending.
-std::vector<std::string> PlaceChunks(std::vector<ChunkDataString>& entries, const std::vector<PendingChunk>& chunks) {
-  std::vector<std::string> placed;
-  const auto& temp = ChunkDataFiles::TempChunkData.get();
+std::vector<TempEntry> PlaceChunks(std::vector<ChunkDataString>& entries, const std::vector<PendingChunk>& chunks) {
+  std::vector<TempEntry> placed;
   for (const PendingChunk& pending : chunks) {
-    const ChunkDataString& data = temp.at(pending.key);
+    const auto& [key, data] = *pending.entry;
     if (const std::optional<std::size_t> unit = FindUnitUnfitForRegion(data)) {
-      rt::Log::Error("Voxaria: Chunk " + pending.key + " cannot be stored in a region file: unit " +
-                     std::to_string(*unit) + " of its data is " + std::to_string(unsigned(data[*unit])) +
+      rt::Log::Error("Voxaria: Chunk " + key + " cannot be stored in a region file: unit " + std::to_string(*unit) +
+                     " of its data is " + std::to_string(unsigned(data[*unit])) +
                      ", which the file form cannot carry. The file keeps its earlier data for this chunk.");
       continue;
     }
     entries[std::size_t(GetChunkSlot(pending.chunk))] = data;
-    placed.push_back(pending.key);
+    placed.push_back(pending.entry);
   }
   return placed;
 }
 
-void ForgetWritten(const std::vector<std::string>& keys) {
+void ForgetWritten(const std::vector<TempEntry>& written) {
   auto& temp = ChunkDataFiles::TempChunkData.get();
-  for (const std::string& key : keys) temp.erase(key);
+  for (const TempEntry& entry : written) temp.erase(entry);
+}
+
+// ---- writing: the cached regions back to their files ----
+
+struct RegionWrite {
+  std::string region;
+  std::string path;
+  std::string bytes;
+};
+
+// The file of a cached region; false (logged) when its entries cannot make one.
+bool EncodeRegionForWrite(const std::string& region, const std::vector<ChunkDataString>& entries, RegionWrite& write) {
+  const std::optional<Index> index = Index::FromString(region);
+  if (!index) return false;
+  write.region = region;
+  write.path = ChunkDataFiles::RegionFilePath(*index);
+  RegionEncodeResult encoded = EncodeRegionFile(entries);
+  if (!encoded.ok) {
+    rt::Log::Error("Voxaria: The region file " + write.path + " is not written: " + encoded.error + ".");
+    return false;
+  }
+  write.bytes = std::move(encoded.bytes);
+  return true;
+}
+
+void LogRegionNotWritten(const RegionWrite& write, const std::string& error) {
+  rt::Log::Error("Voxaria: Cannot write the region file " + write.path + ": " + error +
+                 ". The file is left as it was.");
+}
+
+// Every file of the save goes to disk in one batch, which shares the waits for the disk among them.
+// Returns, per write, whether its file was written; failures are logged.
+std::vector<bool> WriteRegionFiles(const std::vector<RegionWrite>& writes) {
+  std::vector<rt::files::FileToWrite> files;
+  files.reserve(writes.size());
+  for (const RegionWrite& write : writes) files.push_back({write.path, write.bytes});
+  const std::vector<std::string> errors = rt::files::WriteWholeFilesAtomic(files);
+  std::vector<bool> written(writes.size());
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    written[i] = errors[i].empty();
+    if (!written[i]) LogRegionNotWritten(writes[i], errors[i]);
+  }
+  return written;
 }
 
 std::vector<ChunkDataString> NewRegionEntries() { return std::vector<ChunkDataString>(kRegionEntries); }
@@ -234,23 +278,17 @@ bool ChunkDataFiles::CreateRegionFile(const Index& region) {
 }
 
 bool ChunkDataFiles::WriteRegionFile(const std::string& region) {
-  const std::optional<Index> index = Index::FromString(region);
-  if (!index) return false;
   const auto& regions = LoadedRegions.get();
   const auto it = regions.find(region);
   if (it == regions.end()) {
     rt::Log::Error("Voxaria: Region " + region + " is not cached; there is nothing to write.");
     return false;
   }
-  const std::string path = RegionFilePath(*index);
-  const RegionEncodeResult encoded = EncodeRegionFile(it->second);
-  if (!encoded.ok) {
-    rt::Log::Error("Voxaria: The region file " + path + " is not written: " + encoded.error + ".");
-    return false;
-  }
+  RegionWrite write;
+  if (!EncodeRegionForWrite(region, it->second, write)) return false;
   std::string error;
-  if (!rt::files::WriteWholeFileAtomic(path, encoded.bytes, &error)) {
-    rt::Log::Error("Voxaria: Cannot write the region file " + path + ": " + error + ". The file is left as it was.");
+  if (!rt::files::WriteWholeFileAtomic(write.path, write.bytes, &error)) {
+    LogRegionNotWritten(write, error);
     return false;
   }
   return true;
@@ -275,7 +313,7 @@ bool ChunkDataFiles::PrepareRegionForWrite(const Index& region, std::size_t pend
 
 bool ChunkDataFiles::WriteLoadedChunks() {
   bool allWritten = true;
-  std::map<std::string, std::vector<std::string>> placedByRegion;
+  std::map<std::string, std::vector<TempEntry>> placedByRegion;
   for (const auto& [region, chunks] : PendingByRegion()) {
     const Index index = GetRegionIndex(chunks.front().chunk);
     if (!PrepareRegionForWrite(index, chunks.size())) {
@@ -286,9 +324,16 @@ bool ChunkDataFiles::WriteLoadedChunks() {
     allWritten = allWritten && placedByRegion[region].size() == chunks.size();
   }
   // Every cached region is written back, also those that were only read.
+  std::vector<RegionWrite> writes;
   for (const auto& [region, entries] : LoadedRegions.get()) {
-    if (WriteRegionFile(region))
-      ForgetWritten(placedByRegion[region]);
+    if (EncodeRegionForWrite(region, entries, writes.emplace_back())) continue;
+    writes.pop_back();
+    allWritten = false;
+  }
+  const std::vector<bool> written = WriteRegionFiles(writes);
+  for (std::size_t i = 0; i < writes.size(); ++i) {
+    if (written[i])
+      ForgetWritten(placedByRegion[writes[i].region]);
     else
       allWritten = false;
   }

@@ -8,7 +8,9 @@
 //   - LoadedRegions: region files read since the last write ("x,y,z" -> the file's entries, slot order).
 // A chunk asks TempChunkData first and the region file second, so data saved since the last write wins.
 //
-// Files only change in WriteLoadedChunks, one whole file at a time through a temporary file. A region file
+// Files only change in WriteLoadedChunks, each written whole through a temporary file. The files of one
+// write go to disk together: every temporary file is flushed before any of them replaces its file, so the
+// waits for the disk are shared and a crash still leaves each file old or new. A region file
 // that exists but cannot be read or decoded is never replaced: its chunks are generated for the session
 // and whatever was saved for them stays in TempChunkData, so the next save tries again.
 //

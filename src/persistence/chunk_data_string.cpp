@@ -1,7 +1,8 @@
 #include "persistence/chunk_data_string.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "persistence/unit_lanes.h"
 
 namespace Voxaria {
 
@@ -18,42 +19,62 @@ std::size_t NextCount(std::size_t length) {
   return count >= kFirstSurrogate && count <= kLastSurrogate ? kFirstSurrogate - 1 : count;
 }
 
-// One run as as many pairs as its length needs, each count one that a region file can carry.
-void AppendRun(ChunkDataString& out, std::size_t length, std::uint16_t id) {
+// One run as as many pairs as its length needs, each count one that a region file can carry; returns the
+// end of what was written. Nearly every run takes one pair.
+char16_t* WriteRun(std::size_t length, std::uint16_t id, char16_t* out) {
   while (length > 0) {
     const std::size_t count = NextCount(length);
-    out.push_back(static_cast<char16_t>(count));
-    out.push_back(static_cast<char16_t>(id));
+    *out++ = static_cast<char16_t>(count);
+    *out++ = static_cast<char16_t>(id);
     length -= count;
   }
+  return out;
 }
 
-// Air and stone come in long runs, so the scan compares four voxels at a time while they all match.
-std::size_t RunLengthAt(std::span<const std::uint16_t> voxels, std::size_t start) {
-  const std::uint16_t id = voxels[start];
-  const std::uint64_t fourOfId = 0x0001000100010001ull * id;
-  std::size_t end = start + 1;
-  for (std::uint64_t four = 0; end + 4 <= voxels.size(); end += 4) {
-    std::memcpy(&four, voxels.data() + end, sizeof four);
-    if (four != fourOfId) break;
+// Calls emit(first + k) for every marked lane k of a word of differences, in memory order.
+template <typename EmitRunEnd>
+void EmitMarkedLanes(std::size_t first, std::uint64_t differences, EmitRunEnd& emit) {
+  for (std::uint64_t marks = lanes::NonZeroLanes(differences); marks != 0; marks = lanes::WithoutFirstMarkedLane(marks))
+    emit(first + lanes::FirstMarkedLane(marks));
+}
+
+// A run ends before every voxel that differs from the one in front of it. Those places are found four
+// voxels at a time, each word compared with the same four voxels shifted by one, so the scan never waits
+// for one run's end before it looks at the next; a stretch of air or stone costs one test per eight
+// voxels. `emit(end)` is called for every place, in order.
+template <typename EmitRunEnd>
+void ForEachRunEnd(std::span<const std::uint16_t> voxels, EmitRunEnd emit) {
+  const std::uint16_t* const v = voxels.data();
+  const auto differencesAt = [v](std::size_t i) { return lanes::LoadFour(v + i) ^ lanes::LoadFour(v + i - 1); };
+  std::size_t i = 1;
+  for (; i + 8 <= voxels.size(); i += 8) {
+    const std::uint64_t low = differencesAt(i);
+    const std::uint64_t high = differencesAt(i + 4);
+    if ((low | high) == 0) continue;
+    EmitMarkedLanes(i, low, emit);
+    EmitMarkedLanes(i + 4, high, emit);
   }
-  while (end < voxels.size() && voxels[end] == id) ++end;
-  return end - start;
+  for (; i < voxels.size(); ++i)
+    if (v[i] != v[i - 1]) emit(i);
 }
 
 }  // namespace
 
 ChunkDataString CompressVoxels(std::span<const std::uint16_t> voxels) {
-  // Built in a buffer that only grows, then copied once to its exact size.
+  if (voxels.empty()) return {};
+  // Every run is at least one voxel and every pair holds at least one, so two units per voxel always
+  // suffice. The pairs go into a buffer that only grows, and the string is copied from it at its size.
   thread_local ChunkDataString buffer;
-  buffer.clear();
-  ChunkDataString& out = buffer;
-  for (std::size_t i = 0; i < voxels.size();) {
-    const std::size_t length = RunLengthAt(voxels, i);
-    AppendRun(out, length, voxels[i]);
-    i += length;
-  }
-  return out;
+  if (buffer.size() < 2 * voxels.size()) buffer.resize(2 * voxels.size());
+  char16_t* const begin = buffer.data();
+  char16_t* out = begin;
+  std::size_t start = 0;
+  ForEachRunEnd(voxels, [&](std::size_t end) {
+    out = WriteRun(end - start, voxels[end - 1], out);
+    start = end;
+  });
+  out = WriteRun(voxels.size() - start, voxels.back(), out);
+  return ChunkDataString(begin, out);
 }
 
 DecodeResult DecompressVoxels(std::u16string_view data, std::span<std::uint16_t> voxels) {

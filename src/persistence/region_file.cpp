@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 #include "persistence/utf8.h"
 
@@ -9,24 +10,10 @@ namespace Voxaria {
 
 namespace {
 
-constexpr char16_t kSeparator = 0xFFFF;
-constexpr char kSeparatorBytes[] = "\xEF\xBF\xBF";
-
 std::int32_t FloorDivideBy10(std::int32_t c) { return c / 10 - (c % 10 < 0 ? 1 : 0); }
 
 // The bitwise complement for negatives, so it never overflows (f(INT32_MIN) = INT32_MAX).
 std::int64_t Fold(std::int32_t c) { return c >= 0 ? c : ~c; }
-
-std::vector<ChunkDataString> SplitAtSeparators(std::u16string_view text) {
-  std::vector<ChunkDataString> entries;
-  std::size_t start = 0;
-  for (std::size_t end = text.find(kSeparator); end != text.npos; end = text.find(kSeparator, start)) {
-    entries.emplace_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  entries.emplace_back(text.substr(start));
-  return entries;
-}
 
 void FitToRegionSize(RegionReadResult& result) {
   const auto wanted = static_cast<std::size_t>(kRegionEntries);
@@ -54,38 +41,32 @@ int GetChunkSlot(const Index& chunk) {
 std::string RegionFileName(const Index& region) { return region.ToString() + ",.region"; }
 
 std::optional<std::size_t> FindUnitUnfitForRegion(std::u16string_view entry) {
+  if (!ContainsUnitUnfitForRegionEntry(entry)) return std::nullopt;
   for (std::size_t i = 0; i < entry.size(); ++i)
     if (IsUnitUnfitForRegionEntry(entry[i])) return i;
   return std::nullopt;
 }
 
 RegionEncodeResult EncodeRegionFile(const std::vector<ChunkDataString>& entries) {
-  RegionEncodeResult result;
-  for (std::size_t slot = 0; slot < entries.size(); ++slot) {
-    if (slot > 0) result.bytes += kSeparatorBytes;
-    const Utf8EncodeResult entry = EncodeUnitsUtf8(entries[slot]);
-    if (!entry.ok) {
-      const auto unit = static_cast<unsigned>(entries[slot][entry.badUnit]);
-      return {false,
-              {},
-              static_cast<int>(slot),
-              "entry " + std::to_string(slot) + " holds the unit " + std::to_string(unit) + " at position " +
-                  std::to_string(entry.badUnit) + ", which a region file cannot carry"};
-    }
-    result.bytes += entry.bytes;
-  }
-  return result;
+  Utf8JoinResult joined = EncodeUtf8Joined(entries);
+  if (joined.ok) return {true, std::move(joined.bytes), -1, {}};
+  const auto unit = static_cast<unsigned>(entries[joined.badPiece][joined.badUnit]);
+  return {false,
+          {},
+          static_cast<int>(joined.badPiece),
+          "entry " + std::to_string(joined.badPiece) + " holds the unit " + std::to_string(unit) + " at position " +
+              std::to_string(joined.badUnit) + ", which a region file cannot carry"};
 }
 
 RegionReadResult DecodeRegionFile(std::string_view bytes) {
   RegionReadResult result;
-  const Utf8DecodeResult text = DecodeUtf8Units(bytes);
+  Utf8SplitResult text = DecodeUtf8Split(bytes);
   if (!text.ok) {
     result.error = "not valid UTF-8 at byte " + std::to_string(text.badByte) + ": " + text.error;
     return result;
   }
   result.ok = true;
-  result.entries = SplitAtSeparators(text.units);
+  result.entries = std::move(text.pieces);
   FitToRegionSize(result);
   return result;
 }

@@ -1,24 +1,101 @@
 #include "persistence/utf8.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "persistence/unit_lanes.h"
 
 namespace Voxaria {
 
 namespace {
 
-void AppendCharacter(std::string& out, char16_t unit) {
-  const auto put = [&out](unsigned value) { out.push_back(static_cast<char>(static_cast<std::uint8_t>(value))); };
-  if (unit < 0x80) {
-    put(unit);
-  } else if (unit < 0x800) {
-    put(0xC0 | (unit >> 6));
-    put(0x80 | (unit & 0x3F));
-  } else {
-    put(0xE0 | (unit >> 12));
-    put(0x80 | ((unit >> 6) & 0x3F));
-    put(0x80 | (unit & 0x3F));
-  }
+constexpr char16_t kSeparator = 0xFFFF;
+constexpr char kSeparatorBytes[] = "\xEF\xBF\xBF";
+constexpr std::size_t kSeparatorLength = 3;
+
+// ---- four units at a time (unit_lanes.h) ----
+// A region file is hundreds of thousands of units, nearly all of them small numbers, so the scans that
+// only ask "is any unit special" or "how many bytes" look at four units per step.
+
+using lanes::CountMarkedLanes;
+using lanes::kOnes;
+using lanes::LoadFour;
+using lanes::NonZeroLanes;
+using lanes::ZeroLanes;
+
+// The mark of every lane holding U+FFFF or a unit of U+D800..U+DFFF.
+std::uint64_t UnfitLanes(std::uint64_t word) {
+  const std::uint64_t separators = ZeroLanes(~word);
+  const std::uint64_t surrogates = ZeroLanes((word & (0xF800 * kOnes)) ^ (0xD800 * kOnes));
+  return separators | surrogates;
 }
+
+// Bytes of four units: one each, one more from U+0080 on, one more again from U+0800 on.
+std::size_t Utf8LengthOfFour(std::uint64_t word) {
+  return 4 + CountMarkedLanes(NonZeroLanes(word & (0xFF80 * kOnes))) +
+         CountMarkedLanes(NonZeroLanes(word & (0xF800 * kOnes)));
+}
+
+std::size_t Utf8LengthOfUnit(char16_t unit) { return unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3; }
+
+std::size_t Utf8Length(std::u16string_view units) {
+  std::size_t length = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= units.size(); i += 4) length += Utf8LengthOfFour(LoadFour(units.data() + i));
+  for (; i < units.size(); ++i) length += Utf8LengthOfUnit(units[i]);
+  return length;
+}
+
+std::size_t JoinedLength(std::span<const std::u16string> pieces) {
+  std::size_t length = pieces.empty() ? 0 : (pieces.size() - 1) * kSeparatorLength;
+  for (const std::u16string& piece : pieces) length += Utf8Length(piece);
+  return length;
+}
+
+// ---- writing ----
+
+char* WriteCharacter(char16_t unit, char* out) {
+  const auto byte = [](unsigned value) { return static_cast<char>(static_cast<std::uint8_t>(value)); };
+  if (unit < 0x80) {
+    *out++ = byte(unit);
+  } else if (unit < 0x800) {
+    *out++ = byte(0xC0 | (unit >> 6));
+    *out++ = byte(0x80 | (unit & 0x3F));
+  } else {
+    *out++ = byte(0xE0 | (unit >> 12));
+    *out++ = byte(0x80 | ((unit >> 6) & 0x3F));
+    *out++ = byte(0x80 | (unit & 0x3F));
+  }
+  return out;
+}
+
+// Writes the units to out, which has room for Utf8Length(units) bytes; returns the end. Most units are
+// below U+0080, so four of those go out together.
+char* WriteUnits(std::u16string_view units, char* out) {
+  const char16_t* unit = units.data();
+  const char16_t* const end = unit + units.size();
+  while (unit != end) {
+    if (end - unit >= 4 && (unit[0] | unit[1] | unit[2] | unit[3]) < 0x80) {
+      for (int k = 0; k < 4; ++k) out[k] = static_cast<char>(unit[k]);
+      out += 4;
+      unit += 4;
+      continue;
+    }
+    out = WriteCharacter(*unit++, out);
+  }
+  return out;
+}
+
+std::optional<std::size_t> FirstUnfitUnit(std::u16string_view units) {
+  if (!ContainsUnitUnfitForRegionEntry(units)) return std::nullopt;
+  for (std::size_t i = 0; i < units.size(); ++i)
+    if (IsUnitUnfitForRegionEntry(units[i])) return i;
+  return std::nullopt;
+}
+
+// ---- reading ----
 
 // One decoded character, or the reason the bytes there are not one.
 struct DecodedCharacter {
@@ -68,28 +145,110 @@ DecodedCharacter DecodeCharacter(std::string_view rest) {
   return {static_cast<char16_t>(value), length, nullptr};
 }
 
+// The number of leading bytes below 0x80, eight at a time while it can.
+std::size_t AsciiPrefixLength(std::string_view bytes) {
+  std::size_t i = 0;
+  for (std::uint64_t eight = 0; i + 8 <= bytes.size(); i += 8) {
+    std::memcpy(&eight, bytes.data() + i, sizeof eight);
+    if ((eight & 0x8080808080808080ull) != 0) break;
+  }
+  while (i < bytes.size() && static_cast<std::uint8_t>(bytes[i]) < 0x80) ++i;
+  return i;
+}
+
+void AppendAscii(std::string_view ascii, std::u16string& units) {
+  const std::size_t start = units.size();
+  units.resize(start + ascii.size());
+  char16_t* out = units.data() + start;
+  for (const char byte : ascii) *out++ = static_cast<char16_t>(byte);
+}
+
+// Where decoding one piece stopped: at the end, just past a U+FFFF, or at a sequence that does not decode.
+struct PieceEnd {
+  std::size_t next = 0;
+  bool atSeparator = false;
+  const char* error = nullptr;
+};
+
+// Appends to units the characters from offset up to the end or the next U+FFFF, which is read but not
+// appended.
+PieceEnd DecodePiece(std::string_view bytes, std::size_t offset, std::u16string& units) {
+  while (offset < bytes.size()) {
+    const std::string_view rest = bytes.substr(offset);
+    if (const std::size_t ascii = AsciiPrefixLength(rest); ascii > 0) {
+      AppendAscii(rest.substr(0, ascii), units);
+      offset += ascii;
+      continue;
+    }
+    const DecodedCharacter character = DecodeCharacter(rest);
+    if (character.error) return {offset, false, character.error};
+    offset += character.length;
+    if (character.unit == kSeparator) return {offset, true, nullptr};
+    units.push_back(character.unit);
+  }
+  return {offset, false, nullptr};
+}
+
 }  // namespace
 
+// ---- units to UTF-8 ----
+
 Utf8EncodeResult EncodeUnitsUtf8(std::u16string_view units) {
+  if (const std::optional<std::size_t> bad = FirstUnfitUnit(units)) return {false, {}, *bad};
   Utf8EncodeResult result;
-  result.bytes.reserve(units.size() * 3);
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    if (IsUnitUnfitForRegionEntry(units[i])) return {false, {}, i};
-    AppendCharacter(result.bytes, units[i]);
+  result.bytes.resize(Utf8Length(units));
+  WriteUnits(units, result.bytes.data());
+  return result;
+}
+
+bool ContainsUnitUnfitForRegionEntry(std::u16string_view units) {
+  std::uint64_t marks = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= units.size(); i += 4) marks |= UnfitLanes(LoadFour(units.data() + i));
+  for (; i < units.size(); ++i) marks |= IsUnitUnfitForRegionEntry(units[i]) ? 1 : 0;
+  return marks != 0;
+}
+
+Utf8JoinResult EncodeUtf8Joined(std::span<const std::u16string> pieces) {
+  for (std::size_t piece = 0; piece < pieces.size(); ++piece)
+    if (const std::optional<std::size_t> bad = FirstUnfitUnit(pieces[piece])) return {false, {}, piece, *bad};
+  Utf8JoinResult result;
+  result.bytes.resize(JoinedLength(pieces));
+  char* out = result.bytes.data();
+  for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+    if (piece > 0) out = std::copy_n(kSeparatorBytes, kSeparatorLength, out);
+    out = WriteUnits(pieces[piece], out);
   }
   return result;
 }
 
+// ---- UTF-8 to units ----
+
 Utf8DecodeResult DecodeUtf8Units(std::string_view bytes) {
   Utf8DecodeResult result;
   result.units.reserve(bytes.size());
-  for (std::size_t offset = 0; offset < bytes.size();) {
-    const DecodedCharacter character = DecodeCharacter(bytes.substr(offset));
-    if (character.error) return {false, {}, offset, character.error};
-    result.units.push_back(character.unit);
-    offset += character.length;
+  for (std::size_t offset = 0;;) {
+    const PieceEnd end = DecodePiece(bytes, offset, result.units);
+    if (end.error) return {false, {}, end.next, end.error};
+    if (!end.atSeparator) return result;
+    result.units.push_back(kSeparator);
+    offset = end.next;
   }
-  return result;
+}
+
+Utf8SplitResult DecodeUtf8Split(std::string_view bytes) {
+  Utf8SplitResult result;
+  // Each piece is decoded into one buffer and copied out at its exact size.
+  std::u16string piece;
+  piece.reserve(bytes.size());
+  for (std::size_t offset = 0;;) {
+    piece.clear();
+    const PieceEnd end = DecodePiece(bytes, offset, piece);
+    if (end.error) return {false, {}, end.next, end.error};
+    result.pieces.emplace_back(piece);
+    if (!end.atSeparator) return result;
+    offset = end.next;
+  }
 }
 
 }  // namespace Voxaria

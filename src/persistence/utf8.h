@@ -5,13 +5,20 @@
 // U+D800..U+DFFF have no UTF-8 form, and U+FFFF would split the entry in two on the next read. The
 // decoder takes a whole file and accepts exactly the characters the writer produces: strict UTF-8 of
 // one to three bytes, no overlong forms, no surrogates, nothing above U+FFFF.
+//
+// A region file is a thousand entries, so the join and the split of many pieces are here too, done in
+// one pass each rather than piece by piece.
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Voxaria {
+
+// ---- units to UTF-8 ----
 
 struct Utf8EncodeResult {
   bool ok = true;
@@ -26,6 +33,23 @@ Utf8EncodeResult EncodeUnitsUtf8(std::u16string_view units);
 // True for the units a region entry cannot hold (see above).
 constexpr bool IsUnitUnfitForRegionEntry(char16_t unit) { return (unit >= 0xD800 && unit <= 0xDFFF) || unit == 0xFFFF; }
 
+// True when any unit is one IsUnitUnfitForRegionEntry refuses. It looks at every unit without stopping
+// early, which is the fast way to learn that a whole entry is fine.
+bool ContainsUnitUnfitForRegionEntry(std::u16string_view units);
+
+struct Utf8JoinResult {
+  bool ok = true;
+  std::string bytes;         // the whole text when ok; empty otherwise
+  std::size_t badPiece = 0;  // when not ok: the first piece holding a unit that cannot be carried
+  std::size_t badUnit = 0;   // and that unit's position in it
+};
+
+// The pieces encoded as EncodeUnitsUtf8 does, with U+FFFF (EF BF BF) between each two: a region file
+// from its entries. Written in one buffer of the exact size; no pieces give no bytes.
+Utf8JoinResult EncodeUtf8Joined(std::span<const std::u16string> pieces);
+
+// ---- UTF-8 to units ----
+
 struct Utf8DecodeResult {
   bool ok = true;
   std::u16string units;     // the whole text when ok; empty otherwise
@@ -35,5 +59,16 @@ struct Utf8DecodeResult {
 
 // Strict UTF-8 to units. U+FFFF itself decodes: it is the region files' separator.
 Utf8DecodeResult DecodeUtf8Units(std::string_view bytes);
+
+struct Utf8SplitResult {
+  bool ok = true;
+  std::vector<std::u16string> pieces;  // when ok: the text between the U+FFFF, in order (at least one)
+  std::size_t badByte = 0;             // when not ok: as in Utf8DecodeResult
+  std::string error;
+};
+
+// DecodeUtf8Units split at every U+FFFF, in one pass: a file of entries read back. The same bytes are
+// accepted and refused, with the same offset and reason; n separators give n + 1 pieces.
+Utf8SplitResult DecodeUtf8Split(std::string_view bytes);
 
 }  // namespace Voxaria

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -341,6 +342,33 @@ TEST_P(UnwritableWorldFolder, LosesNoSavedChunk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RegionCachedOrNot, UnwritableWorldFolder, testing::Bool());
+
+// All region files of a save go to disk together; one that cannot be replaced (here a folder has taken
+// its place since it was read) must not hold back the others, nor lose the chunks meant for it.
+TEST_F(ChunkDataFilesTest, ARegionThatCannotBeWrittenKeepsItsChunksWhileTheOthersAreWritten) {
+  const std::vector<Index> chunks = {{0, 0, 0}, {10, 0, 0}, {-1, 0, 0}};
+  for (const Index& at : chunks) {
+    FilesOf(world.SpawnFilled(at)).SaveData();
+    ASSERT_TRUE(ChunkDataFiles::CreateRegionFile(ChunkDataFiles::GetRegionIndex(at)) &&
+                ChunkDataFiles::LoadRegion(ChunkDataFiles::GetRegionIndex(at)));
+  }
+  const fs::path blocked = world.RegionFile({1, 0, 0});
+  fs::remove(blocked);
+  WriteBytes(blocked / "inside", "a folder in the way");
+
+  EXPECT_FALSE(ChunkDataFiles::WriteLoadedChunks());
+  const std::string refusal = "Voxaria: Cannot write the region file " + blocked.string() + ": ";
+  EXPECT_TRUE(std::ranges::any_of(runtime.logger().Lines(), [&](const auto& line) {
+    return line.level == rt::LogLevel::Error && line.text.starts_with(refusal);
+  }));
+  EXPECT_EQ(Pending(), 1u);
+  EXPECT_TRUE(ChunkDataFiles::TempChunkData->contains("10,0,0"));
+  EXPECT_EQ(ReadBytes(blocked / "inside"), "a folder in the way");
+  for (const Index& at : {Index(0, 0, 0), Index(-1, 0, 0)}) {
+    SCOPED_TRACE(at.ToString());
+    EXPECT_EQ(ChunkDataFiles::GetChunkData(at), Units(*Voxaria::ChunkManager::Chunks->at(at.ToString())));
+  }
+}
 
 TEST_F(ChunkDataFilesTest, AChunkTheFileFormCannotCarryKeepsTheSlotsEarlierEntry) {
   Chunk& chunk = world.SpawnFilled({0, 0, 0});

@@ -142,6 +142,35 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ChunkDataLongRun,
                                          LongRunCase{65534, {65534, 2}}, LongRunCase{65535, {65534, 2, 1, 2}},
                                          LongRunCase{65534 + 55296, {65534, 2, 55295, 2, 1, 2}}));
 
+// The encoder finds run ends several voxels at a time, so a change must be found at every position
+// relative to those steps and to the end, and ids that differ only in a high or a low bit must still
+// count as different.
+TEST(ChunkDataRunEnds, AChangeIsFoundAtEveryPosition) {
+  const std::pair<std::uint16_t, std::uint16_t> kIdPairs[] = {{0, 1}, {0, 0x8000}, {0x7FFF, 0xFFFF}, {1, 0x0100}};
+  for (const auto& [first, second] : kIdPairs)
+    for (std::size_t length = 2; length <= 24; ++length)
+      for (std::size_t change = 1; change < length; ++change) {
+        SCOPED_TRACE(testing::Message() << "ids " << first << "/" << second << ", length " << length << ", change at "
+                                        << change);
+        const Voxels voxels = FromRuns({{change, first}, {length - change, second}});
+        ASSERT_EQ(CompressVoxels(voxels),
+                  (ChunkDataString{char16_t(change), first, char16_t(length - change), second}));
+      }
+}
+
+TEST(ChunkDataRunEnds, EveryVoxelDifferingGivesOnePairEach) {
+  for (std::size_t length = 1; length <= 24; ++length) {
+    SCOPED_TRACE(length);
+    Voxels voxels(length);
+    ChunkDataString expected;
+    for (std::size_t i = 0; i < length; ++i) {
+      voxels[i] = static_cast<std::uint16_t>(i % 2 == 0 ? 0x8001 : 1);
+      expected += {1, char16_t(voxels[i])};
+    }
+    ASSERT_EQ(CompressVoxels(voxels), expected);
+  }
+}
+
 bool CountFitsRegionFile(char16_t count) { return count != 0xFFFF && (count < 0xD800 || count > 0xDFFF); }
 
 // Random terrain-like chunks: few ids, long and short runs. Every string must decode back to its chunk,

@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <new>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -85,8 +88,13 @@ int WriteAll(int fd, std::string_view bytes) {
 // A name that no other writer in this or another process picks at the same moment.
 fs::path TemporaryNameFor(const fs::path& path) {
   static std::atomic<unsigned> counter{0};
-  std::string name = "." + path.filename().string() + ".tmp." + std::to_string(::getpid()) + "." +
-                     std::to_string(counter.fetch_add(1));
+  // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on a literal put in front of a string.
+  std::string name(1, '.');
+  name += path.filename().string();
+  name += ".tmp.";
+  name += std::to_string(::getpid());
+  name += '.';
+  name += std::to_string(counter.fetch_add(1));
   return path.parent_path() / name;
 }
 
@@ -170,6 +178,89 @@ bool WriteWholeFileAtomic(const fs::path& path, std::string_view bytes, std::str
   }
   SyncFolder(path.parent_path());
   return true;
+}
+
+namespace {
+
+// At most this many temporary files of one batch are open at once, far below any limit on open files.
+constexpr std::size_t kOpenAtOnce = 16;
+
+// Asks the system to start writing the file to disk now. The flush that follows still waits for it; this
+// only lets the writes of a batch overlap instead of queueing behind each flush. A hint, so unreported.
+void StartWriteBack(int fd) {
+#if defined(__linux__)
+  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)fd;
+#endif
+}
+
+// Creates the temporary file of one file of a batch and writes its bytes; returns the descriptor, left
+// open for the flush, or -1 with *error set.
+int WriteTemporaryFile(const FileToWrite& file, fs::path& temporary, std::string* error) {
+  if (!file.path.has_filename()) {
+    SetError(error, "cannot write \"" + file.path.string() + "\": not a file name");
+    return -1;
+  }
+  if (file.path.has_parent_path() && !CreateDirectories(file.path.parent_path(), error)) return -1;
+  const int fd = CreateTemporaryFile(file.path, temporary);
+  if (fd < 0) {
+    SetError(error, Describe(file.path, "cannot create a temporary file for", errno));
+    return -1;
+  }
+  if (const int e = WriteAll(fd, file.bytes); e != 0) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    SetError(error, Describe(file.path, "cannot write", e));
+    return -1;
+  }
+  StartWriteBack(fd);
+  return fd;
+}
+
+// Flushes and closes a written temporary file; on failure removes it and sets *error.
+void FlushTemporaryFile(const FileToWrite& file, const fs::path& temporary, FileDescriptor& fd, std::string* error) {
+  int e = ::fsync(fd.get()) != 0 ? errno : 0;
+  if (fd.Close() != 0 && e == 0) e = errno;
+  if (e == 0) return;
+  ::unlink(temporary.c_str());
+  SetError(error, Describe(file.path, "cannot write", e));
+}
+
+// Writes the temporary files of a group, then flushes them: the second flush rarely waits long.
+void WriteAndFlushGroup(std::span<const FileToWrite> files, std::span<fs::path> temporaries,
+                        std::span<std::string> errors) {
+  std::deque<FileDescriptor> open;  // holds descriptors that can be neither copied nor moved
+  for (std::size_t i = 0; i < files.size(); ++i)
+    open.emplace_back(WriteTemporaryFile(files[i], temporaries[i], &errors[i]));
+  for (std::size_t i = 0; i < files.size(); ++i)
+    if (open[i].get() >= 0) FlushTemporaryFile(files[i], temporaries[i], open[i], &errors[i]);
+}
+
+}  // namespace
+
+std::vector<std::string> WriteWholeFilesAtomic(std::span<const FileToWrite> files) {
+  std::vector<std::string> errors(files.size());
+  std::vector<fs::path> temporaries(files.size());
+  for (std::size_t first = 0; first < files.size(); first += kOpenAtOnce) {
+    const std::size_t count = std::min(kOpenAtOnce, files.size() - first);
+    WriteAndFlushGroup(files.subspan(first, count), std::span(temporaries).subspan(first, count),
+                       std::span(errors).subspan(first, count));
+  }
+  // Only now, with every file's data on the disk, does any file replace its old content.
+  std::set<fs::path> folders;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!errors[i].empty()) continue;
+    if (::rename(temporaries[i].c_str(), files[i].path.c_str()) != 0) {
+      const int e = errno;
+      ::unlink(temporaries[i].c_str());
+      errors[i] = Describe(files[i].path, "cannot write", e);
+      continue;
+    }
+    folders.insert(files[i].path.parent_path());
+  }
+  for (const fs::path& folder : folders) SyncFolder(folder);
+  return errors;
 }
 
 bool CreateDirectories(const fs::path& dir, std::string* error) {

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rt::files {
 
@@ -28,6 +30,18 @@ ReadResult ReadWholeFile(const std::filesystem::path& path);
 // creates missing parent folders. On failure the old file is untouched, the temp file removed, false returned,
 // *error says why.
 bool WriteWholeFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+
+// One file for WriteWholeFilesAtomic: where, and the whole content.
+struct FileToWrite {
+  std::filesystem::path path;
+  std::string_view bytes;
+};
+
+// WriteWholeFileAtomic for several files, with the same promise for each: every temporary file is written
+// and flushed before any of them is renamed, and each folder is flushed once after the renames, so the
+// waits for the disk are shared instead of paid file by file. Returns one text per file, in order: empty
+// when it was written, otherwise why not (that file is untouched; the others are not held back by it).
+std::vector<std::string> WriteWholeFilesAtomic(std::span<const FileToWrite> files);
 
 bool CreateDirectories(const std::filesystem::path& dir, std::string* error = nullptr);
 
