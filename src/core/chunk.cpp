@@ -1,8 +1,10 @@
 #include "core/chunk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/chunk_manager.h"
 #include "core/engine.h"
@@ -25,6 +27,32 @@ constexpr Index kSlotOffsets[kSlotCount] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-
 constexpr int Opposite(int slot) { return slot % 2 == 0 ? slot + 1 : slot - 1; }
 
 constexpr int Slot(Direction d) { return static_cast<int>(d); }
+
+// While a chunk generates, the meshed chunks its writes flag (trees reaching across) are noted, so that
+// their rebuilds run right after the generation, inside the spawn sequence's frame budget, rather than
+// all together in the late update outside it.
+rt::PerRuntime<bool> generating{false};
+rt::PerRuntime<std::vector<rt::Handle<Chunk>>> flaggedWhileGenerating;
+
+void FlagForRebuild(Chunk& chunk) {
+  chunk.FlaggedToUpdate = true;
+  if (!generating || chunk.Fresh) return;
+  auto& noted = flaggedWhileGenerating.get();
+  if (std::find(noted.begin(), noted.end(), &chunk) == noted.end()) noted.emplace_back(chunk);
+}
+
+// Generates the chunk's voxels and hands back the meshed chunks that the generation flagged.
+std::vector<rt::Handle<Chunk>> GenerateNotingFlagged(TerrainGenerator& generator) {
+  struct Noting {
+    Noting() {
+      flaggedWhileGenerating->clear();
+      generating = true;
+    }
+    ~Noting() { generating = false; }
+  } noting;
+  generator.InitializeGenerator();
+  return std::exchange(flaggedWhileGenerating.get(), {});
+}
 
 std::int32_t TruncateTowardZero(float v) {
   // Chunk objects sit at integer grid coordinates; anything else (or a value past 32 bits) is refused
@@ -104,7 +132,12 @@ void Chunk::SetVoxel(int x, int y, int z, std::uint16_t data, bool updateMesh) {
   holder->voxelData_[std::size_t(holder->FlatIndex(x, y, z))] = data;
   if (!updateMesh) return;
   holder->UpdateNeighborsIfNeeded(x, y, z);
-  holder->FlaggedToUpdate = true;
+  FlagForRebuild(*holder);
+  // A tree reaching up into a chunk of air: the queue skips chunks marked empty, and the late update
+  // would then build the flagged chunk's first mesh outside the frame budget. Unmarked, the queue
+  // builds the same mesh within it. With meshes switched off the late update builds nothing either, so
+  // the mark stays.
+  if (data != 0 && Engine::GenerateMeshes) holder->Empty = false;
 }
 
 // ---- voxel access inside this chunk only ----
@@ -173,9 +206,9 @@ void Chunk::UpdateNeighborsIfNeeded(int x, int y, int z) {
     Chunk* lowChunk = NeighborChunks[std::size_t(Slot(low))].get();
     Chunk* highChunk = NeighborChunks[std::size_t(Slot(high))].get();
     if (at == 0 && lowChunk)
-      lowChunk->FlaggedToUpdate = true;
+      FlagForRebuild(*lowChunk);
     else if (at == lastAt && highChunk)
-      highChunk->FlaggedToUpdate = true;
+      FlagForRebuild(*highChunk);
   };
   flag(Direction::left, Direction::right, x, last);
   flag(Direction::down, Direction::up, y, last);
@@ -227,7 +260,9 @@ void Chunk::CreateVoxel() {
     VoxelsDone = true;
     return;
   }
-  generator->InitializeGenerator();
+  // The late update would make the same rebuilds later in this frame, from the same voxels or newer.
+  for (const rt::Handle<Chunk>& flagged : GenerateNotingFlagged(*generator))
+    if (Chunk* reached = flagged.get(); reached && reached->isActiveAndEnabled()) reached->RebuildIfFlagged();
 }
 
 bool Chunk::TryLoadVoxelData() {
