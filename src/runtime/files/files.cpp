@@ -117,14 +117,6 @@ void SyncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
-// Fills the temporary file and flushes it to disk; returns 0 or the errno of the step that failed.
-int FillTemporaryFile(FileDescriptor& fd, std::string_view bytes) {
-  if (const int e = WriteAll(fd.get(), bytes); e != 0) return e;
-  if (::fsync(fd.get()) != 0) return errno;
-  if (fd.Close() != 0) return errno;
-  return 0;
-}
-
 fs::path HomeFolder() {
   if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') return home;
   // Without HOME the data would land under "/", so ask the password database instead.
@@ -154,30 +146,6 @@ ReadResult ReadWholeFile(const fs::path& path) {
     return {ReadStatus::Unreadable, {}, Describe(path, "cannot read", ENOMEM)};
   }
   return result;
-}
-
-bool WriteWholeFileAtomic(const fs::path& path, std::string_view bytes, std::string* error) {
-  if (!path.has_filename()) {
-    SetError(error, "cannot write \"" + path.string() + "\": not a file name");
-    return false;
-  }
-  if (path.has_parent_path() && !CreateDirectories(path.parent_path(), error)) return false;
-
-  fs::path temporary;
-  FileDescriptor fd(CreateTemporaryFile(path, temporary));
-  if (fd.get() < 0) {
-    SetError(error, Describe(path, "cannot create a temporary file for", errno));
-    return false;
-  }
-  int e = FillTemporaryFile(fd, bytes);
-  if (e == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) e = errno;
-  if (e != 0) {
-    ::unlink(temporary.c_str());
-    SetError(error, Describe(path, "cannot write", e));
-    return false;
-  }
-  SyncFolder(path.parent_path());
-  return true;
 }
 
 namespace {
@@ -261,6 +229,14 @@ std::vector<std::string> WriteWholeFilesAtomic(std::span<const FileToWrite> file
   }
   for (const fs::path& folder : folders) SyncFolder(folder);
   return errors;
+}
+
+bool WriteWholeFileAtomic(const fs::path& path, std::string_view bytes, std::string* error) {
+  const FileToWrite file{path, bytes};
+  const std::vector<std::string> errors = WriteWholeFilesAtomic(std::span(&file, 1));
+  if (errors.front().empty()) return true;
+  SetError(error, errors.front());
+  return false;
 }
 
 bool CreateDirectories(const fs::path& dir, std::string* error) {
