@@ -1,16 +1,18 @@
 #include "app/command_line.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string_view>
+
+#include "runtime/text/parse.h"
 
 namespace {
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size();
+  const std::optional<T> value = rt::text::ParseWhole<T>(text);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 }  // namespace

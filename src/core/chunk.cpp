@@ -54,13 +54,6 @@ std::vector<rt::Handle<Chunk>> GenerateNotingFlagged(TerrainGenerator& generator
   return std::exchange(flaggedWhileGenerating.get(), {});
 }
 
-std::int32_t TruncateTowardZero(float v) {
-  // Chunk objects sit at integer grid coordinates; anything else (or a value past 32 bits) is refused
-  // rather than converted with undefined behaviour.
-  if (!std::isfinite(v) || v >= 2147483648.0f || v < -2147483648.0f) return 0;
-  return static_cast<std::int32_t>(v);
-}
-
 // One step of the walk: the neighbour slot to move into and the position there, or none when (x, y, z)
 // already lies in a chunk of side s. The axes are resolved x first, then y, then z.
 struct WalkStep {
@@ -85,8 +78,7 @@ WalkStep NextStep(int& x, int& y, int& z, int s) {
 // ---- creation ----
 
 void Chunk::OnCreate() {
-  const glm::vec3 placed = transform().position();
-  ChunkIndex = Index(TruncateTowardZero(placed.x), TruncateTowardZero(placed.y), TruncateTowardZero(placed.z));
+  ChunkIndex = Index(transform().position());
   sideLength_ = Engine::ChunkSideLength;
   if (sideLength_ < 1) {
     // Nothing can be stored; the walk then reads every voxel as unloaded and drops every write.

@@ -1,7 +1,6 @@
 #include "core/engine.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -22,6 +21,7 @@
 #include "runtime/prefs/prefs.h"
 #include "runtime/render/mesh_renderer.h"
 #include "runtime/render/render_settings.h"
+#include "runtime/text/parse.h"
 
 namespace Voxaria {
 
@@ -43,24 +43,12 @@ void StartupError(const std::string& text) {
   rt::Log::RequestDebugPause();
 }
 
-std::string_view TrimWhiteSpace(std::string_view s) {
-  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // The whole text as a signed 32-bit decimal integer, white space around it and a leading sign allowed.
 // A UTF-8 byte-order mark that an editor put in front is skipped rather than costing the world its seed.
 std::optional<std::int32_t> ParseSeedText(std::string_view text) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  text = TrimWhiteSpace(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  std::int32_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  return rt::text::ParseDecimalInt32(text);
 }
 
 rt::Object* TableEntry(std::uint16_t voxelId) {

@@ -1,6 +1,5 @@
 #include "core/voxel.h"
 
-#include <charconv>
 #include <string>
 
 #include "core/block_edit_client.h"
@@ -8,6 +7,7 @@
 #include "core/voxel_events.h"
 #include "core/voxel_info.h"
 #include "runtime/log/log.h"
+#include "runtime/text/parse.h"
 
 namespace Voxaria {
 
@@ -69,15 +69,14 @@ void Voxel::Describe(rt::FieldTable<Voxel>& f) {
 
 std::uint16_t Voxel::GetID() const {
   const std::string_view part = IdPartOfName(object().name);
-  std::uint16_t id = 0;
-  const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), id);
-  if (part.empty() || ec != std::errc() || end != part.data() + part.size()) {
+  const std::optional<std::uint16_t> id = rt::text::ParseWhole<std::uint16_t>(part);
+  if (!id) {
     // A misnamed template would otherwise hand out a garbage id; 0 is the empty block, harmless to place.
     rt::Log::Error("Voxaria: The block template name \"" + object().name +
                    "\" does not hold a voxel id from 0 to 65535 after its first \"_\"; using id 0.");
     return 0;
   }
-  return id;
+  return *id;
 }
 
 void Voxel::SetID(std::uint16_t voxelId) { object().name = "block_" + std::to_string(voxelId); }

@@ -1,12 +1,12 @@
 #include "runtime/input/scripted_input.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "runtime/log/log.h"
+#include "runtime/text/parse.h"
 
 namespace rt {
 namespace {
@@ -24,14 +24,6 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
     i = end;
   }
   return words;
-}
-
-template <class T>
-std::optional<T> ParseNumber(std::string_view word) {
-  T value{};
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
-  return value;
 }
 
 // A line's verb and its words, already split; the parsers below turn them into one event or an error.
@@ -76,7 +68,7 @@ ParseResult ParseKey(Kind kind, const Action& a) {
 }
 
 ParseResult ParseButton(Kind kind, const Action& a) {
-  const auto button = a.args.size() == 1 ? ParseNumber<int>(a.args[0]) : std::nullopt;
+  const auto button = a.args.size() == 1 ? rt::text::ParseWhole<int>(a.args[0]) : std::nullopt;
   if (!button || *button < 0 || *button > 2) return Fail(Quoted(a.verb) + " needs a button 0, 1 or 2");
   InputEvent e{kind};
   e.button = *button;
@@ -84,8 +76,8 @@ ParseResult ParseButton(Kind kind, const Action& a) {
 }
 
 std::optional<glm::vec2> ParsePoint(std::string_view x, std::string_view y) {
-  const auto px = ParseNumber<float>(x);
-  const auto py = ParseNumber<float>(y);
+  const auto px = rt::text::ParseWhole<float>(x);
+  const auto py = rt::text::ParseWhole<float>(y);
   if (!px || !py) return std::nullopt;
   return glm::vec2(*px, *py);
 }
@@ -102,7 +94,7 @@ ParseResult ParseTouch(Kind kind, const Action& a) {
   const bool withPoint = kind != Kind::TouchUp;
   const std::string usage = withPoint ? "a finger number and two numbers" : "a finger number";
   if (a.args.size() != (withPoint ? 3u : 1u)) return Fail(Quoted(a.verb) + " needs " + usage);
-  const auto finger = ParseNumber<int>(a.args[0]);
+  const auto finger = rt::text::ParseWhole<int>(a.args[0]);
   const auto point = withPoint ? ParsePoint(a.args[1], a.args[2]) : std::optional<glm::vec2>(glm::vec2(0.0f));
   if (!finger || *finger < 0 || !point) return Fail(Quoted(a.verb) + " needs " + usage);
   InputEvent e{kind};
@@ -133,7 +125,8 @@ std::string_view StripComment(std::string_view line) {
 
 // "frame N ACTION ARGS..." after the comment is gone and the words are split.
 ParseResult ParseLine(const std::vector<std::string_view>& words, std::int64_t& frame) {
-  const auto number = words.size() >= 3 && words[0] == "frame" ? ParseNumber<std::int64_t>(words[1]) : std::nullopt;
+  const auto number =
+      words.size() >= 3 && words[0] == "frame" ? rt::text::ParseWhole<std::int64_t>(words[1]) : std::nullopt;
   if (!number || *number < 1) return Fail("expected \"frame NUMBER ACTION\" with a frame number of 1 or more");
   frame = *number;
   return ParseAction(Action{words[2], {words.begin() + 3, words.end()}});

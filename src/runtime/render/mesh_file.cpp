@@ -1,6 +1,5 @@
 #include "runtime/render/mesh_file.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "runtime/log/log.h"
 #include "runtime/loop/runtime.h"
 #include "runtime/scene/asset_store.h"
+#include "runtime/text/parse.h"
 
 namespace rt {
 
@@ -46,27 +46,18 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 std::optional<float> ParseFloat(std::string_view word) {
-  float value = 0.0f;
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-std::optional<long long> ParseInteger(std::string_view word) {
-  long long value = 0;
-  const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (word.empty() || ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
-  return value;
+  const std::optional<float> value = text::ParseWhole<float>(word);
+  return value && std::isfinite(*value) ? value : std::nullopt;
 }
 
 // "a" or "a/a" (or "a/a/n", the normal being recomputed anyway): the texture coordinate must be the
 // vertex's own, since a vertex of ours carries exactly one.
 std::optional<long long> ParseCorner(std::string_view word) {
   const std::size_t slash = word.find('/');
-  const std::optional<long long> vertex = ParseInteger(word.substr(0, slash));
+  const std::optional<long long> vertex = text::ParseWhole<long long>(word.substr(0, slash));
   if (!vertex || slash == std::string_view::npos) return vertex;
   std::string_view rest = word.substr(slash + 1);
-  const std::optional<long long> uv = ParseInteger(rest.substr(0, rest.find('/')));
+  const std::optional<long long> uv = text::ParseWhole<long long>(rest.substr(0, rest.find('/')));
   return uv == vertex ? vertex : std::nullopt;
 }
 
