@@ -27,6 +27,7 @@ constexpr std::array<int, 3> kSwapFlag = {TRI_INFO_V0V1_SWAP_NORMALB, TRI_INFO_V
 struct Triangle {
   std::array<btVector3, 3> corner;
   std::array<int, 3> welded{};  // the corners' vertex numbers after welding
+  btVector3 normal;             // unit, by the corners' winding
   bool usable = false;          // neither degenerate nor folded onto itself
 };
 
@@ -87,23 +88,36 @@ std::vector<Triangle> ReadTriangles(const std::vector<btScalar>& vertices, const
       tri.corner[c] = btVector3(vertices[3 * v], vertices[3 * v + 1], vertices[3 * v + 2]);
       tri.welded[c] = welded[v];
     }
-    const btScalar area = (tri.corner[1] - tri.corner[0]).cross(tri.corner[2] - tri.corner[0]).length2();
+    const btVector3 cross = (tri.corner[1] - tri.corner[0]).cross(tri.corner[2] - tri.corner[0]);
     const bool folded =
         tri.welded[0] == tri.welded[1] || tri.welded[1] == tri.welded[2] || tri.welded[2] == tri.welded[0];
-    tri.usable = area >= degenerate && !folded;
+    tri.usable = cross.length2() >= degenerate && !folded;
+    if (tri.usable) tri.normal = cross.normalized();
   }
   return triangles;
 }
 
 // ---- edges ----
 
+// The direction across a triangle's side, in the triangle's plane, pointing into the triangle.
+btVector3 Inward(const Triangle& tri, int side) {
+  const btVector3& from = tri.corner[std::size_t(kSides[std::size_t(side)][0])];
+  const btVector3& to = tri.corner[std::size_t(kSides[std::size_t(side)][1])];
+  const btVector3& opposite = tri.corner[std::size_t(3 - kSides[std::size_t(side)][0] - kSides[std::size_t(side)][1])];
+  btVector3 across = (to - from).normalized().cross(tri.normal).normalize();
+  if (across.dot(opposite - from) < 0) across *= -1;
+  return across;
+}
+
 // One side of one triangle. The uses of the same edge form a list in mesh order, from the first use on.
 struct EdgeUse {
   int low, high;  // welded vertex numbers, low < high
   int triangle;
   int side;
-  int first;      // the edge's first use
-  int next = -1;  // the edge's next use
+  bool forward;      // the triangle's winding runs along the side from low to high
+  btVector3 inward;  // Inward() of the side
+  int first;         // the edge's first use
+  int next = -1;     // the edge's next use
 };
 
 std::vector<EdgeUse> LinkEdges(const std::vector<Triangle>& triangles) {
@@ -112,17 +126,18 @@ std::vector<EdgeUse> LinkEdges(const std::vector<Triangle>& triangles) {
   std::vector<int> last(triangles.size() * 3, -1);  // for each first use, the latest use so far
   IndexTable table(triangles.size() * 3);
   for (std::size_t t = 0; t < triangles.size(); ++t) {
-    if (!triangles[t].usable) continue;
+    const Triangle& tri = triangles[t];
+    if (!tri.usable) continue;
     for (int side = 0; side < 3; ++side) {
-      const int a = triangles[t].welded[std::size_t(kSides[std::size_t(side)][0])];
-      const int b = triangles[t].welded[std::size_t(kSides[std::size_t(side)][1])];
+      const int a = tri.welded[std::size_t(kSides[std::size_t(side)][0])];
+      const int b = tri.welded[std::size_t(kSides[std::size_t(side)][1])];
       const int low = std::min(a, b), high = std::max(a, b);
       const int at = int(uses.size());
       int& first = table.Find(std::uint64_t(std::uint32_t(low)) << 32 | std::uint32_t(high), [&](int use) {
         return uses[std::size_t(use)].low == low && uses[std::size_t(use)].high == high;
       });
       if (first < 0) first = at;
-      uses.push_back({low, high, int(t), side, first});
+      uses.push_back({low, high, int(t), side, a == low, Inward(tri, side), first});
       if (last[std::size_t(first)] >= 0) uses[std::size_t(last[std::size_t(first)])].next = at;
       last[std::size_t(first)] = at;
     }
@@ -132,72 +147,46 @@ std::vector<EdgeUse> LinkEdges(const std::vector<Triangle>& triangles) {
 
 // ---- one edge of one triangle ----
 
-int CornerWith(const Triangle& tri, int weldedVertex) {
-  for (int c = 0; c < 3; ++c)
-    if (tri.welded[std::size_t(c)] == weldedVertex) return c;
-  return -1;
-}
-
-btVector3 Normal(const btVector3& a, const btVector3& b, const btVector3& c) {
-  return (b - a).cross(c - a).normalized();
-}
-
-// The direction across the edge, in the triangle's plane, pointing into the triangle.
-btVector3 Inward(const btVector3& edge, const btVector3& normal, const btVector3& toInside) {
-  btVector3 across = edge.cross(normal).normalize();
-  if (across.dot(toInside) < 0) across *= -1;
-  return across;
-}
-
-btTriangleInfo& InfoOf(btTriangleInfoMap& edges, int triangle) {
-  // One sub-part only, so the key is the triangle's number.
-  const btHashInt key(triangle);
-  if (btTriangleInfo* found = edges.find(key)) return *found;
-  edges.insert(key, btTriangleInfo());
-  return *edges.find(key);
-}
-
-// How triangle `a` meets triangle `b` along a's side `side`: the angle between them (signed, convex
-// positive) and whether b's normal is flipped against the turned normal of a.
-void DescribeSharedEdge(const Triangle& a, int side, const Triangle& b, int triangleA, btTriangleInfoMap& edges) {
-  const int a0 = kSides[std::size_t(side)][0], a1 = kSides[std::size_t(side)][1];
-  const int otherA = 3 - a0 - a1;
-  const int b0 = CornerWith(b, a.welded[std::size_t(a0)]), b1 = CornerWith(b, a.welded[std::size_t(a1)]);
-  const int otherB = 3 - b0 - b1;
-  const auto& va = a.corner;
-  const auto& vb = b.corner;
-
-  const btVector3 normalA = Normal(va[0], va[1], va[2]);
-  const btVector3 normalB = Normal(vb[std::size_t(b1)], vb[std::size_t(b0)], vb[std::size_t(otherB)]);
-  const btVector3 edge = (va[std::size_t(a1)] - va[std::size_t(a0)]).normalized();
-  const btVector3 intoA = Inward(edge, normalA, va[std::size_t(otherA)] - va[std::size_t(a0)]);
-  const btVector3 intoB = Inward(edge, normalB, vb[std::size_t(otherB)] - vb[std::size_t(b0)]);
+// How triangle A meets triangle B along A's side: the angle between them (signed, convex positive) and
+// whether B's normal is flipped against the turned normal of A, written into A's info.
+void DescribeSharedEdge(const Triangle& a, const EdgeUse& useA, const Triangle& b, const EdgeUse& useB,
+                        btScalar planarEpsilon, btTriangleInfo& info) {
+  // B's normal as seen from A: by B's corners taken against A's direction along the edge, which is B's
+  // own winding when the two run along it in opposite directions (a consistently wound mesh).
+  const btVector3 normalB = useA.forward == useB.forward ? -b.normal : b.normal;
+  const btVector3& intoA = useA.inward;
+  const btVector3& intoB = useB.inward;
 
   btScalar corrected = 0;
   bool convex = false;
   btVector3 fold = intoA.cross(intoB);
-  if (fold.length2() >= edges.m_planarEpsilon) {
+  if (fold.length2() >= planarEpsilon) {
     fold.normalize();
     const btVector3 reference = fold.cross(intoA).normalized();
     const btScalar between = btAtan2(intoB.dot(reference), intoB.dot(intoA));
-    convex = normalA.dot(intoB) < 0;
+    convex = a.normal.dot(intoB) < 0;
     corrected = convex ? SIMD_PI - between : -(SIMD_PI - between);
   }
 
-  btTriangleInfo& info = InfoOf(edges, triangleA);
+  const int side = useA.side;
+  const auto& va = a.corner;
   // The side as Bullet stores it (V0 - V1, V2 - V0, V1 - V2): the axis the turn is measured about.
   const btVector3 axis = side == 0 ? va[0] - va[1] : side == 1 ? va[1] - va[2] : va[2] - va[0];
   // No turn leaves the normal as it is (and spares the common flat case a rotation).
-  const btVector3 turned = corrected == 0 ? normalA : quatRotate(btQuaternion(axis, -corrected), normalA);
+  const btVector3 turned = corrected == 0 ? a.normal : quatRotate(btQuaternion(axis, -corrected), a.normal);
   if (turned.dot(normalB) < 0) info.m_flags |= kSwapFlag[std::size_t(side)];
   if (convex) info.m_flags |= kConvexFlag[std::size_t(side)];
   btScalar& angle = side == 0 ? info.m_edgeV0V1Angle : side == 1 ? info.m_edgeV1V2Angle : info.m_edgeV2V0Angle;
   angle = -corrected;
 }
 
+bool HasCorner(const Triangle& tri, int weldedVertex) {
+  return tri.welded[0] == weldedVertex || tri.welded[1] == weldedVertex || tri.welded[2] == weldedVertex;
+}
+
 // Two triangles on the same three vertices are a doubled face, which says nothing about an edge.
 bool SameFace(const Triangle& a, const Triangle& b) {
-  return CornerWith(b, a.welded[0]) >= 0 && CornerWith(b, a.welded[1]) >= 0 && CornerWith(b, a.welded[2]) >= 0;
+  return HasCorner(b, a.welded[0]) && HasCorner(b, a.welded[1]) && HasCorner(b, a.welded[2]);
 }
 
 }  // namespace
@@ -209,16 +198,23 @@ void BuildMeshEdgeInfo(const std::vector<btScalar>& vertices, const std::vector<
   const std::vector<Triangle> triangles =
       ReadTriangles(vertices, indices, WeldVertices(vertices, cell), edges.m_equalVertexThreshold);
   const std::vector<EdgeUse> uses = LinkEdges(triangles);
+  // Filled here and handed to the map once per triangle: the map's look-ups cost more than the geometry.
+  std::vector<btTriangleInfo> infos(triangles.size());
+  std::vector<bool> shares(triangles.size(), false);
   // Each triangle learns about each of its sides from the other triangles on it (where more than two
   // meet, the last in mesh order has the final say, as any one choice would).
   for (const EdgeUse& use : uses) {
     const Triangle& a = triangles[std::size_t(use.triangle)];
     for (int other = use.first; other >= 0; other = uses[std::size_t(other)].next) {
-      const Triangle& b = triangles[std::size_t(uses[std::size_t(other)].triangle)];
+      const EdgeUse& otherUse = uses[std::size_t(other)];
+      const Triangle& b = triangles[std::size_t(otherUse.triangle)];
       if (&a == &b || SameFace(a, b)) continue;
-      DescribeSharedEdge(a, use.side, b, use.triangle, edges);
+      DescribeSharedEdge(a, use, b, otherUse, edges.m_planarEpsilon, infos[std::size_t(use.triangle)]);
+      shares[std::size_t(use.triangle)] = true;
     }
   }
+  for (std::size_t t = 0; t < triangles.size(); ++t)
+    if (shares[t]) edges.insert(btHashInt(int(t)), infos[t]);
 }
 
 }  // namespace rt
