@@ -35,6 +35,31 @@ TEST_F(BodyTest, FallingBoxLandsOnAMeshFloorAndRests) {
   ExpectNear(glm::eulerAngles(box.transform().rotation()), glm::vec3(0.0f), 0.01f, "upright");
 }
 
+// Mesh floors are cooked only when a body comes within reach of them: bodies that start far above one,
+// or come down on it fast enough to cross several units in a step, must still land on it.
+TEST_F(BodyTest, BodiesComingFromAfarLandOnAMeshFloorNothingTouchedYet) {
+  struct Case {
+    const char* what;
+    float height, velocity;
+  };
+  const Case cases[] = {
+      {"dropped just over it", 1.0f, 0.0f},
+      {"dropped from far above", 40.0f, 0.0f},
+      {"thrown down at 30 units a second, over half a unit a step", 40.0f, -30.0f},
+  };
+  MeshFloor("floor", QuadGridMesh(20), kFloorLayer);
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    Rigidbody& box =
+        *BodyAt(c.what, {float(6 * i - 6), c.height, 0}, glm::vec3(1.0f), kBodyLayer).GetComponent<Rigidbody>();
+    box.velocity = {0, c.velocity, 0};
+    Steps(200);
+    EXPECT_NEAR(HeightOf(box), 0.5f, 0.05f) << "resting on the floor";
+    runtime.Destroy(box.object());
+  }
+}
+
 TEST_F(BodyTest, FreeFallFollowsGravityExactlyOncePerStep) {
   Rigidbody& box = *BodyAt("box", {0, 100, 0}).GetComponent<Rigidbody>();
   Steps(50);  // one second

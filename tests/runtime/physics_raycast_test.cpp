@@ -212,6 +212,41 @@ TEST_F(RaycastTest, MeshColliderFollowsItsMesh) {
   EXPECT_TRUE(world().Contains(collider));
 }
 
+// Mesh colliders are cooked only when a ray first enters their bounds before meeting anything nearer, so a
+// ray must still find the nearest of several meshes it has never touched, look past one whose bounds it
+// crosses without meeting a triangle, and see one moved before anything touched it where it is now.
+TEST_F(RaycastTest, RaysMeetMeshesNothingHasTouchedYetInOrder) {
+  auto twoPatches = std::make_shared<Mesh>();  // two small quads far apart: their bounds hold empty space
+  twoPatches->SetVertices(
+      {{-6, 3, -6}, {-6, 3, -5}, {-5, 3, -5}, {-5, 3, -6}, {5, 3, 5}, {5, 3, 6}, {6, 3, 6}, {6, 3, 5}});
+  twoPatches->SetTriangles({0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, 0);
+  struct Case {
+    const char* what;
+    glm::vec3 origin, direction;
+    const char* met;  // null: nothing
+  };
+  const Case cases[] = {
+      {"down through the patches' empty bounds to the floor", {0, 10, 0}, {0, -1, 0}, "floor"},
+      {"down onto a patch above the floor", {5.5f, 10, 5.5f}, {0, -1, 0}, "patches"},
+      {"down onto the high floor above the low one", {20, 10, 0}, {0, -1, 0}, "high floor"},
+      {"slanting through both floors' bounds onto the nearer", {27, 10, 0}, {-1, -1, 0}, "high floor"},
+      {"from between the floors, down to the low one", {20, 0.5f, 0}, {0, -1, 0}, "floor"},
+      {"up at the floors' backs", {20, -5, 0}, {0, 1, 0}, nullptr},
+  };
+  MeshFloor("floor", FloorMesh(60, 0));
+  MeshFloor("patches", twoPatches);
+  MeshCollider& high = MeshFloor("high floor", FloorMesh(10, 0));
+  high.transform().localPosition = {20, -7, 0};
+  Steps(1);
+  high.transform().localPosition = {20, 2, 0};  // moved after its collider was made
+  for (const char* pass : {"", ", cast a second time"})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + pass);
+      const Object* met = HitBy(c.origin, c.direction);
+      EXPECT_EQ(met ? met->name : std::string("nothing"), c.met ? c.met : "nothing");
+    }
+}
+
 TEST_F(RaycastTest, MeshColliderTakesItsObjectsPlacementAndAllSubMeshes) {
   auto mesh = std::make_shared<Mesh>();
   mesh->SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {5, 0, 0}, {5, 0, 1}, {6, 0, 1}});

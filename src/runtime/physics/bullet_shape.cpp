@@ -50,14 +50,15 @@ std::unique_ptr<btCollisionShape> MakeCapsule(const Collider& collider, const Co
 // Given its bounds, Bullet's mesh shape skips finding them itself, which takes six passes over every
 // triangle. Concave shapes have no margin, so the bounds are the corners' own.
 void SetBounds(BulletShape& built) {
-  btVector3 low(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), high = -low;
+  built.low = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+  built.high = -built.low;
   for (const int index : built.indices) {
     const btScalar* v = &built.vertices[3 * static_cast<std::size_t>(index)];
     const btVector3 corner(v[0], v[1], v[2]);
-    low.setMin(corner);
-    high.setMax(corner);
+    built.low.setMin(corner);
+    built.high.setMax(corner);
   }
-  built.triangles->setPremadeAabb(low, high);
+  built.triangles->setPremadeAabb(built.low, built.high);
 }
 
 // The scale is baked into the vertices: a mesh shape with a local scaling would rebuild its tree anyway.
@@ -85,15 +86,19 @@ std::unique_ptr<BulletShape> MakeMesh(const MeshCollider& collider, glm::vec3 sc
   built->triangles = std::make_unique<btTriangleIndexVertexArray>();
   built->triangles->addIndexedMesh(part, PHY_INTEGER);
   SetBounds(*built);
-  auto shape = std::make_unique<btBvhTriangleMeshShape>(built->triangles.get(), true);
-  built->edges = std::make_unique<btTriangleInfoMap>();
-  BuildMeshEdgeInfo(built->vertices, built->indices, *built->edges);
-  shape->setTriangleInfoMap(built->edges.get());
-  built->shape = std::move(shape);
   return built;
 }
 
 }  // namespace
+
+void CookMeshShape(BulletShape& built) {
+  if (built.shape) return;
+  auto shape = std::make_unique<btBvhTriangleMeshShape>(built.triangles.get(), true);
+  built.edges = std::make_unique<btTriangleInfoMap>();
+  BuildMeshEdgeInfo(built.vertices, built.indices, *built.edges);
+  shape->setTriangleInfoMap(built.edges.get());
+  built.shape = std::move(shape);
+}
 
 std::unique_ptr<BulletShape> BuildBulletShape(const Collider& collider, glm::vec3 scale) {
   if (!collider.HasGeometry()) return nullptr;

@@ -15,6 +15,7 @@ class Collider;
 class Mesh;
 
 struct BulletShape {
+  // Null for a mesh until CookMeshShape has built its triangle tree.
   std::unique_ptr<btCollisionShape> shape;
   // A mesh shape reads its triangles from here, so they live as long as it does.
   std::vector<btScalar> vertices;
@@ -26,11 +27,20 @@ struct BulletShape {
   // Held so that a replaced mesh cannot be freed and another one made at its address while this
   // shape still stands for it.
   std::shared_ptr<Mesh> mesh;
+  // A mesh's bounds, in the shape's own space.
+  btVector3 low, high;
+
+  bool NeedsCooking() const { return !shape; }
 };
 
 // The collider's geometry with the object's scale applied, centred on its own origin (the collider's
-// `center` is placed by the caller). Null when there is nothing to collide with.
+// `center` is placed by the caller). Null when there is nothing to collide with. A mesh comes checked and
+// copied but not cooked: its triangle tree and inner-edge data, which cost far more than the copy, are
+// left to CookMeshShape.
 std::unique_ptr<BulletShape> BuildBulletShape(const Collider& collider, glm::vec3 scale);
+
+// Builds a mesh's triangle tree and inner-edge data; nothing for a shape that has them.
+void CookMeshShape(BulletShape& built);
 
 inline btVector3 ToBullet(glm::vec3 v) { return btVector3(v.x, v.y, v.z); }
 inline glm::vec3 FromBullet(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }

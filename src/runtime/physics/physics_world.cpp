@@ -1,10 +1,13 @@
 #include "runtime/physics/physics_world.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +33,9 @@ constexpr float kLongestRay = 1e5f;      // an "infinite" ray; Bullet needs an e
 constexpr float kAngularDrag = 0.05f;
 constexpr float kSmallestMass = 1e-7f;
 constexpr int kAllGroups = btBroadphaseProxy::AllFilter;  // the pair filter alone decides
+// How far past its own motion in one step a body is looked around for meshes to cook.
+constexpr float kReachMargin = 0.5f;
+constexpr float kBoundsSlack = 0.01f;
 
 int ValidLayer(int layer) { return layer >= 0 && layer < LayerTable::kLayerCount ? layer : 0; }
 std::uint32_t LayerBit(int layer) { return 1u << ValidLayer(layer); }
@@ -94,9 +100,18 @@ struct ColliderState final : Owner {
   btTransform relative = btTransform::getIdentity();  // a member's place in its body
   std::unique_ptr<BulletShape> built;
   std::unique_ptr<btCollisionObject> object;
+  // A static mesh waits uncooked, outside Bullet's world, until a body comes within reach of it or a ray
+  // crosses it: most of a loaded world's chunks are never touched by either, and cooking is most of
+  // what a mesh collider costs.
+  bool waiting = false;
+  btVector3 low{0, 0, 0}, high{0, 0, 0};  // its bounds in the world while it waits
 
   Collider* ColliderAt(int) const override { return collider; }
 };
+
+btTransform StandaloneTransform(const Placement& placed, glm::vec3 center) {
+  return MakeTransform(placed.position + placed.rotation * (center * placed.scale), placed.rotation);
+}
 
 struct BodySettings {
   float mass = 1.0f;
@@ -192,6 +207,25 @@ class LayerRayCallback : public btCollisionWorld::RayResultCallback {
   std::uint32_t mask_;
 };
 
+// Where the segment from `from` to `to` enters the box, as a fraction of its length; none when it misses.
+std::optional<btScalar> SegmentEntry(const btVector3& from, const btVector3& to, const btVector3& low,
+                                     const btVector3& high) {
+  btScalar enter = 0, leave = 1;
+  for (int axis = 0; axis < 3; ++axis) {
+    const btScalar start = from[axis], span = to[axis] - from[axis];
+    if (span == 0) {
+      if (start < low[axis] || start > high[axis]) return std::nullopt;
+      continue;
+    }
+    btScalar a = (low[axis] - start) / span, b = (high[axis] - start) / span;
+    if (a > b) std::swap(a, b);
+    enter = std::max(enter, a);
+    leave = std::min(leave, b);
+    if (enter > leave) return std::nullopt;
+  }
+  return enter;
+}
+
 // Bullet calls this for every new contact with a mesh collider (their objects ask for it). The mesh's
 // triangle is always the second object: Bullet puts the convex side of a convex-mesh pair first.
 bool SmoothMeshEdges(btManifoldPoint& point, const btCollisionObjectWrapper* convex, int /*partId0*/, int /*index0*/,
@@ -231,6 +265,10 @@ struct PhysicsWorld::Impl {
   void Rebuild(ColliderState& c, Role role, BodyState* attached, const Placement& placement);
   void AddStandalone(ColliderState& c);
   void PlaceStandalone(ColliderState& c, const Placement& placement);
+  void Wait(ColliderState& c);
+  void Cook(ColliderState& c);
+  void CookWithinReach(float dt);
+  void CookAlongRay(const btVector3& from, const btVector3& to, std::uint32_t mask, LayerRayCallback& result);
   void Teardown(ColliderState& c);
   void Dismantle(BodyState& b);
   void Assemble(BodyState& b);
@@ -378,6 +416,14 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c, bool refilter) {
     }
     return;
   }
+  if (c.waiting) {
+    c.layer = ValidLayer(c.collider->object().layer);
+    if (!placement.SamePose(c.placed)) {
+      c.placed = placement;
+      Wait(c);
+    }
+    return;
+  }
   if (!c.object) return;
   if (refilter || c.layer != ValidLayer(c.collider->object().layer)) {
     c.layer = ValidLayer(c.collider->object().layer);
@@ -403,7 +449,77 @@ void PhysicsWorld::Impl::Rebuild(ColliderState& c, Role role, BodyState* attache
     Dismantle(*attached);
     return;
   }
+  if (role == Role::Static && c.built->NeedsCooking()) return Wait(c);
+  CookMeshShape(*c.built);
   AddStandalone(c);
+}
+
+void PhysicsWorld::Impl::Wait(ColliderState& c) {
+  c.waiting = true;
+  c.layer = ValidLayer(c.collider->object().layer);
+  // A little wider than the mesh, so that rounding in the transform never leaves a face outside.
+  btTransformAabb(c.built->low, c.built->high, kBoundsSlack, StandaloneTransform(c.placed, c.shape.center), c.low,
+                  c.high);
+}
+
+void PhysicsWorld::Impl::Cook(ColliderState& c) {
+  c.waiting = false;
+  CookMeshShape(*c.built);
+  AddStandalone(c);
+}
+
+// Before a step: every waiting mesh that a body, or a collider following one, could meet within the step.
+void PhysicsWorld::Impl::CookWithinReach(float dt) {
+  struct Reach {
+    btVector3 low, high;
+    int layer;
+  };
+  std::vector<Reach> reaches;
+  auto reachOf = [&](const btCollisionObject& object, const btRigidBody* moving, int layer) {
+    Reach r{{0, 0, 0}, {0, 0, 0}, layer};
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), r.low, r.high);
+    btScalar travel = kReachMargin;
+    if (moving) {
+      const btScalar pull = moving->getGravity().length() + moving->getTotalForce().length() * moving->getInvMass();
+      travel += (moving->getLinearVelocity().length() + pull * dt) * dt;
+    }
+    r.low -= btVector3(travel, travel, travel);
+    r.high += btVector3(travel, travel, travel);
+    reaches.push_back(r);
+  };
+  for (const auto& b : bodies)
+    if (b->active && b->body) reachOf(*b->body, b->body.get(), b->layer);
+  for (const auto& c : colliders)
+    if (c->role == Role::Follower && c->object)
+      reachOf(*c->object, c->attached && c->attached->body ? c->attached->body.get() : nullptr, c->layer);
+  for (auto& c : colliders) {
+    if (!c->waiting) continue;
+    const bool reached = std::any_of(reaches.begin(), reaches.end(), [&](const Reach& r) {
+      return (matrix[c->layer] & LayerBit(r.layer)) != 0 && TestAabbAgainstAabb2(c->low, c->high, r.low, r.high);
+    });
+    if (reached) Cook(*c);
+  }
+}
+
+// The waiting meshes the ray enters before its closest hit so far, nearest first, each cooked and tried:
+// a ray rarely gets past the first chunk it meets, so the chunks behind stay waiting.
+void PhysicsWorld::Impl::CookAlongRay(const btVector3& from, const btVector3& to, std::uint32_t mask,
+                                      LayerRayCallback& result) {
+  std::vector<std::pair<btScalar, ColliderState*>> crossed;
+  for (auto& c : colliders)
+    if (c->waiting && (mask & LayerBit(c->layer)) != 0)
+      if (const std::optional<btScalar> entry = SegmentEntry(from, to, c->low, c->high))
+        crossed.push_back({*entry, c.get()});
+  std::sort(crossed.begin(), crossed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  btTransform start = btTransform::getIdentity(), end = btTransform::getIdentity();
+  start.setOrigin(from);
+  end.setOrigin(to);
+  for (const auto& [entry, c] : crossed) {
+    if (entry >= result.m_closestHitFraction) break;
+    Cook(*c);
+    btCollisionWorld::rayTestSingle(start, end, c->object.get(), c->object->getCollisionShape(),
+                                    c->object->getWorldTransform(), result);
+  }
 }
 
 void PhysicsWorld::Impl::AddStandalone(ColliderState& c) {
@@ -420,15 +536,13 @@ void PhysicsWorld::Impl::AddStandalone(ColliderState& c) {
   c.onBody = c.role == Role::Follower;
   c.dynamic = false;
   c.owningBody = c.attached;
-  c.object->setWorldTransform(
-      MakeTransform(c.placed.position + c.placed.rotation * (c.shape.center * c.placed.scale), c.placed.rotation));
+  c.object->setWorldTransform(StandaloneTransform(c.placed, c.shape.center));
   world.addCollisionObject(c.object.get(), kAllGroups, kAllGroups);
 }
 
 void PhysicsWorld::Impl::PlaceStandalone(ColliderState& c, const Placement& placement) {
   c.placed = placement;
-  c.object->setWorldTransform(
-      MakeTransform(placement.position + placement.rotation * (c.shape.center * placement.scale), placement.rotation));
+  c.object->setWorldTransform(StandaloneTransform(placement, c.shape.center));
   world.updateSingleAabb(c.object.get());
 }
 
@@ -438,6 +552,7 @@ void PhysicsWorld::Impl::Teardown(ColliderState& c) {
   // The body's compound points at this member's shape: it must go before the shape does.
   if (c.role == Role::Member && c.attached) Dismantle(*c.attached);
   c.built.reset();
+  c.waiting = false;
   c.role = Role::None;
   c.attached = nullptr;
 }
@@ -630,6 +745,7 @@ void PhysicsWorld::Register(Rigidbody& body) {
 
 void PhysicsWorld::FixedStep(float dt) {
   impl_->Sync(true);
+  impl_->CookWithinReach(dt);
   impl_->world.stepSimulation(dt, 0);
   impl_->WriteBack();
   impl_->contacts.Update(impl_->Touching(), [this](const Collider& c) { return impl_->InWorld(c); });
@@ -675,6 +791,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, s
   const btVector3 to = ToBullet(ray.origin + ray.direction / directionLength * length);
   LayerRayCallback result(layerMask);
   impl_->world.rayTest(from, to, result);
+  impl_->CookAlongRay(from, to, layerMask, result);
   if (!result.collider) return false;
   hit.collider = result.collider;
   hit.distance = result.m_closestHitFraction * length;

@@ -4,10 +4,16 @@
 //   1. sync: new, changed, moved, enabled and disabled colliders and bodies are brought into the Bullet
 //      world (a mesh collider whose mesh was replaced or changed is rebuilt; an object moved by its
 //      transform is moved; a changed layer or collision matrix refilters its pairs);
-//   2. Bullet steps once by the fixed step;
-//   3. every dynamic body's object takes the body's position, rotation and velocity;
-//   4. trigger and collision events go out (see ContactTracker).
+//   2. static mesh colliders that a body could reach within the step are cooked (below);
+//   3. Bullet steps once by the fixed step;
+//   4. every dynamic body's object takes the body's position, rotation and velocity;
+//   5. trigger and collision events go out (see ContactTracker).
 // Ray casts sync first too, so they see a mesh replaced or an object moved since the last step.
+//
+// A static mesh collider is checked and copied when its mesh is set, but its triangle tree and inner-edge
+// data, which cost far more, are built only when first needed: when a body (or a collider following one)
+// comes within reach of its bounds, or a ray enters them before meeting anything nearer. A loaded world
+// has hundreds of chunk colliders and bodies touch a handful. It takes part in physics (Contains) either way.
 //
 // Pairs are filtered as the game expects of an engine: colliders whose object layers ignore each other
 // (LayerTable) never touch, two colliders of the same body never touch, and a pair needs at least one side
@@ -50,7 +56,7 @@ class PhysicsWorld : public Service {
   void Register(Rigidbody& body);
 
   // Brings one collider up to date now, as the next physics step would: a mesh collider whose mesh was
-  // just set or changed is built here (the costly part), so that the caller's frame, which may keep a work
+  // just set or changed is checked and copied here, so that the caller's frame, which may keep a work
   // budget, pays for it rather than the next physics step.
   void Sync(Collider& collider);
 
