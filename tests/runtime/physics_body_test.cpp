@@ -35,27 +35,37 @@ TEST_F(BodyTest, FallingBoxLandsOnAMeshFloorAndRests) {
   ExpectNear(glm::eulerAngles(box.transform().rotation()), glm::vec3(0.0f), 0.01f, "upright");
 }
 
-// Mesh floors are cooked only when a body comes within reach of them: bodies that start far above one,
-// or come down on it fast enough to cross several units in a step, must still land on it.
+// Mesh floors are cooked only when a body comes within reach of them, and a body moving more than half
+// its size in a step is swept between steps: bodies that start far above a floor, or come down on it at
+// several units a step, still land on it, while a trigger or an ignored layer on the way stops nothing.
 TEST_F(BodyTest, BodiesComingFromAfarLandOnAMeshFloorNothingTouchedYet) {
   struct Case {
     const char* what;
     float height, velocity;
+    int layer;
+    bool lands;
   };
   const Case cases[] = {
-      {"dropped just over it", 1.0f, 0.0f},
-      {"dropped from far above", 40.0f, 0.0f},
-      {"thrown down at 30 units a second, over half a unit a step", 40.0f, -30.0f},
+      {"dropped just over it", 1.0f, 0.0f, kBodyLayer, true},
+      {"dropped from far above", 40.0f, 0.0f, kBodyLayer, true},
+      {"thrown down at 30 units a second", 40.0f, -30.0f, kBodyLayer, true},
+      {"thrown down at 300 units a second, through a trigger", 40.0f, -300.0f, kBodyLayer, true},
+      {"thrown down at 300 units a second on a layer the floor ignores", 40.0f, -300.0f, 3, false},
   };
-  MeshFloor("floor", QuadGridMesh(20), kFloorLayer);
+  Physics::IgnoreLayerCollision(3, kFloorLayer);
+  MeshFloor("floor", QuadGridMesh(30), kFloorLayer);
   for (int i = 0; i < int(std::size(cases)); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
-    Rigidbody& box =
-        *BodyAt(c.what, {float(6 * i - 6), c.height, 0}, glm::vec3(1.0f), kBodyLayer).GetComponent<Rigidbody>();
+    const glm::vec3 start{float(6 * i - 12), c.height, 0};
+    BoxAt("trigger", start - glm::vec3(0, 20, 0), glm::vec3(3.0f)).GetComponent<BoxCollider>()->isTrigger = true;
+    Rigidbody& box = *BodyAt(c.what, start, glm::vec3(1.0f), c.layer).GetComponent<Rigidbody>();
     box.velocity = {0, c.velocity, 0};
     Steps(200);
-    EXPECT_NEAR(HeightOf(box), 0.5f, 0.05f) << "resting on the floor";
+    if (c.lands)
+      EXPECT_NEAR(HeightOf(box), 0.5f, 0.05f) << "resting on the floor";
+    else
+      EXPECT_LT(HeightOf(box), -100.0f) << "through the floor";
     runtime.Destroy(box.object());
   }
 }

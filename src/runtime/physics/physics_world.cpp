@@ -226,6 +226,79 @@ std::optional<btScalar> SegmentEntry(const btVector3& from, const btVector3& to,
   return enter;
 }
 
+// ---- the swept step ----
+
+// The closest object a fast body's swept sphere meets on its way: anything the body could collide with,
+// met head-on (a surface it is moving away from does not stop it, as in Bullet's own sweep).
+class SweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
+ public:
+  SweepCallback(btRigidBody& body, const btVector3& from, const btVector3& to, btScalar allowedPenetration,
+                const btOverlapFilterCallback& filter)
+      : ClosestConvexResultCallback(from, to), body_(body), allowedPenetration_(allowedPenetration), filter_(filter) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    return other != &body_ && other->hasContactResponse() &&
+           filter_.needBroadphaseCollision(body_.getBroadphaseHandle(), proxy);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    const btVector3 normal = normalInWorldSpace
+                                 ? r.m_hitNormalLocal
+                                 : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    if (normal.dot(m_convexToWorld - m_convexFromWorld) >= -allowedPenetration_) return 1;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+
+ private:
+  btRigidBody& body_;
+  btScalar allowedPenetration_;
+  const btOverlapFilterCallback& filter_;
+};
+
+// Bullet sweeps a fast body between steps only when its shape is convex, and every body here is a
+// compound of its colliders: this world sweeps those itself, as Bullet does a convex one, so that a body
+// falling faster than its own size per step cannot pass through a floor (a chunk's quads) between steps.
+class SweptWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void integrateTransforms(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody* body = m_nonStaticRigidBodies[i];
+      if (!NeedsSweep(*body, timeStep) || !Sweep(*body, timeStep)) integrateTransformsInternal(&body, 1, timeStep);
+    }
+  }
+
+ private:
+  bool NeedsSweep(btRigidBody& body, btScalar timeStep) {
+    if (!body.isActive() || body.isStaticOrKinematicObject() || body.getCollisionShape()->isConvex()) return false;
+    if (!getDispatchInfo().m_useContinuous || body.getCcdSquareMotionThreshold() == 0) return false;
+    btTransform predicted;
+    body.predictIntegratedTransform(timeStep, predicted);
+    return (predicted.getOrigin() - body.getWorldTransform().getOrigin()).length2() >
+           body.getCcdSquareMotionThreshold();
+  }
+
+  // Moves the body up to where its swept sphere first meets something; false when it meets nothing.
+  bool Sweep(btRigidBody& body, btScalar timeStep) {
+    btTransform predicted;
+    body.predictIntegratedTransform(timeStep, predicted);
+    predicted.setBasis(body.getWorldTransform().getBasis());
+    SweepCallback result(body, body.getWorldTransform().getOrigin(), predicted.getOrigin(),
+                         getDispatchInfo().m_allowedCcdPenetration, *getPairCache()->getOverlapFilterCallback());
+    const btSphereShape sphere(body.getCcdSweptSphereRadius());
+    convexSweepTest(&sphere, body.getWorldTransform(), predicted, result);
+    if (!result.hasHit() || result.m_closestHitFraction >= 1) return false;
+    body.setHitFraction(result.m_closestHitFraction);
+    body.predictIntegratedTransform(timeStep * result.m_closestHitFraction, predicted);
+    body.setHitFraction(0);
+    body.proceedToTransform(predicted);
+    return true;
+  }
+};
+
 // Bullet calls this for every new contact with a mesh collider (their objects ask for it). The mesh's
 // triangle is always the second object: Bullet puts the convex side of a convex-mesh pair first.
 bool SmoothMeshEdges(btManifoldPoint& point, const btCollisionObjectWrapper* convex, int /*partId0*/, int /*index0*/,
@@ -288,7 +361,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  SweptWorld world{&dispatcher, &broadphase, &solver, &configuration};
   std::array<std::uint32_t, LayerTable::kLayerCount> matrix{};
   PairFilter filter{matrix};
   std::vector<std::unique_ptr<ColliderState>> colliders;  // registration order
