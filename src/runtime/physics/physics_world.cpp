@@ -24,7 +24,8 @@ namespace rt {
 // ---- contents ----
 // 1. helpers and the states that mirror colliders and bodies
 // 2. the pair filter (layers, same body, static scenery)
-// 3. the world: construction, registration, sync, step, contacts, ray casts
+// 3. the swept step (fast bodies)
+// 4. the world: construction, registration, sync, cooking on demand, step, contacts, ray casts
 
 namespace {
 

@@ -20,6 +20,9 @@
 // on a Rigidbody, so static scenery (chunk against chunk) costs nothing. Trigger events need a body (a
 // kinematic one will do) on one side; collision events need a body that the solver moves.
 //
+// A body that would move more than half its thinnest size in a step is swept between steps and stops at
+// the first thing it would pass through.
+//
 // Mesh colliders smooth their inner edges: a body sliding over a floor of many triangles (a chunk's quads)
 // meets the face, not the seams between them.
 //
