@@ -566,6 +566,7 @@ void PhysicsWorld::Impl::CookWithinReach(float dt) {
   for (const auto& c : colliders)
     if (c->role == Role::Follower && c->object)
       reachOf(*c->object, c->attached && c->attached->body ? c->attached->body.get() : nullptr, c->layer);
+  if (reaches.empty()) return;
   for (auto& c : colliders) {
     if (!c->waiting) continue;
     const bool reached = std::any_of(reaches.begin(), reaches.end(), [&](const Reach& r) {
