@@ -62,17 +62,13 @@ ParseResult ParseKey(Kind kind, const Action& a) {
   const std::string name = Join(a.args);
   const std::optional<KeyCode> key = KeyCodeFromName(name);
   if (!key) return Fail("unknown key \"" + name + "\"");
-  InputEvent e{kind};
-  e.key = *key;
-  return {e, {}};
+  return {InputEvent{.kind = kind, .key = *key}, {}};
 }
 
 ParseResult ParseButton(Kind kind, const Action& a) {
   const auto button = a.args.size() == 1 ? rt::text::ParseWhole<int>(a.args[0]) : std::nullopt;
   if (!button || *button < 0 || *button > 2) return Fail(Quoted(a.verb) + " needs a button 0, 1 or 2");
-  InputEvent e{kind};
-  e.button = *button;
-  return {e, {}};
+  return {InputEvent{.kind = kind, .button = *button}, {}};
 }
 
 std::optional<glm::vec2> ParsePoint(std::string_view x, std::string_view y) {
@@ -85,9 +81,7 @@ std::optional<glm::vec2> ParsePoint(std::string_view x, std::string_view y) {
 ParseResult ParsePointer(Kind kind, const Action& a) {
   const auto point = a.args.size() == 2 ? ParsePoint(a.args[0], a.args[1]) : std::nullopt;
   if (!point) return Fail(Quoted(a.verb) + " needs two numbers");
-  InputEvent e{kind};
-  e.position = *point;
-  return {e, {}};
+  return {InputEvent{.kind = kind, .position = *point}, {}};
 }
 
 ParseResult ParseTouch(Kind kind, const Action& a) {
@@ -97,10 +91,7 @@ ParseResult ParseTouch(Kind kind, const Action& a) {
   const auto finger = rt::text::ParseWhole<int>(a.args[0]);
   const auto point = withPoint ? ParsePoint(a.args[1], a.args[2]) : std::optional<glm::vec2>(glm::vec2(0.0f));
   if (!finger || *finger < 0 || !point) return Fail(Quoted(a.verb) + " needs " + usage);
-  InputEvent e{kind};
-  e.finger = *finger;
-  e.position = *point;
-  return {e, {}};
+  return {InputEvent{.kind = kind, .finger = *finger, .position = *point}, {}};
 }
 
 ParseResult ParseAction(const Action& a) {
@@ -131,8 +122,6 @@ ParseResult ParseLine(const std::vector<std::string_view>& words, std::int64_t& 
   frame = *number;
   return ParseAction(Action{words[2], {words.begin() + 3, words.end()}});
 }
-
-InputEvent Event(Kind kind) { return InputEvent{kind}; }
 
 }  // namespace
 
@@ -178,63 +167,24 @@ int ScriptedInput::Load(std::string_view text, std::string_view source) {
   return bad;
 }
 
-void ScriptedInput::Press(KeyCode key) {
-  InputEvent e = Event(Kind::KeyDown);
-  e.key = key;
-  Feed(e);
-}
-
-void ScriptedInput::Release(KeyCode key) {
-  InputEvent e = Event(Kind::KeyUp);
-  e.key = key;
-  Feed(e);
-}
-
-void ScriptedInput::PressButton(int button) {
-  InputEvent e = Event(Kind::ButtonDown);
-  e.button = button;
-  Feed(e);
-}
-
-void ScriptedInput::ReleaseButton(int button) {
-  InputEvent e = Event(Kind::ButtonUp);
-  e.button = button;
-  Feed(e);
-}
-
-void ScriptedInput::MoveTo(glm::vec2 position) {
-  InputEvent e = Event(Kind::PointerTo);
-  e.position = position;
-  Feed(e);
-}
-
-void ScriptedInput::MoveBy(glm::vec2 delta) {
-  InputEvent e = Event(Kind::PointerBy);
-  e.position = delta;
-  Feed(e);
-}
+void ScriptedInput::Press(KeyCode key) { Feed({.kind = Kind::KeyDown, .key = key}); }
+void ScriptedInput::Release(KeyCode key) { Feed({.kind = Kind::KeyUp, .key = key}); }
+void ScriptedInput::PressButton(int button) { Feed({.kind = Kind::ButtonDown, .button = button}); }
+void ScriptedInput::ReleaseButton(int button) { Feed({.kind = Kind::ButtonUp, .button = button}); }
+void ScriptedInput::MoveTo(glm::vec2 position) { Feed({.kind = Kind::PointerTo, .position = position}); }
+void ScriptedInput::MoveBy(glm::vec2 delta) { Feed({.kind = Kind::PointerBy, .position = delta}); }
 
 void ScriptedInput::TouchDown(int finger, glm::vec2 position) {
-  InputEvent e = Event(Kind::TouchDown);
-  e.finger = finger;
-  e.position = position;
-  Feed(e);
+  Feed({.kind = Kind::TouchDown, .finger = finger, .position = position});
 }
 
 void ScriptedInput::TouchMove(int finger, glm::vec2 position) {
-  InputEvent e = Event(Kind::TouchMove);
-  e.finger = finger;
-  e.position = position;
-  Feed(e);
+  Feed({.kind = Kind::TouchMove, .finger = finger, .position = position});
 }
 
-void ScriptedInput::TouchUp(int finger) {
-  InputEvent e = Event(Kind::TouchUp);
-  e.finger = finger;
-  Feed(e);
-}
+void ScriptedInput::TouchUp(int finger) { Feed({.kind = Kind::TouchUp, .finger = finger}); }
 
-void ScriptedInput::RequestQuit() { Feed(Event(Kind::Quit)); }
+void ScriptedInput::RequestQuit() { Feed({.kind = Kind::Quit}); }
 
 std::vector<InputEvent> ScriptedInput::TakeEvents(std::int64_t frame) {
   std::vector<InputEvent> events;
