@@ -746,7 +746,7 @@ void ChunkMeshCreator::WriteColliders() {
   solid->RecalculateNormals();
   solid->RecalculateBounds();
   if (auto* collider = GetComponent<rt::MeshCollider>())
-    collider->SetMesh(std::move(solid));  // built now, inside the mesh queue's work budget
+    collider->SetMesh(std::move(solid));  // taken in now, inside the mesh queue's work budget
   else
     rt::Log::Error("Voxaria: Chunk " + chunk->ChunkIndex.ToString() +
                    " has no mesh collider; nothing can stand on its blocks.");

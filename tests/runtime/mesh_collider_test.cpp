@@ -9,7 +9,7 @@ namespace {
 
 class MeshColliderTest : public PhysicsTest {};
 
-// SetMesh builds the collider inside the call, so a budgeted caller pays for it; a plain field write
+// SetMesh takes the mesh in inside the call, so a budgeted caller pays for it; a plain field write
 // waits for the next physics step. Either way the world ends up the same.
 TEST_F(MeshColliderTest, SetMeshBuildsTheColliderAtOnceWhereItCan) {
   struct Case {

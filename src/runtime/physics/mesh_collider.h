@@ -1,7 +1,8 @@
 // A static triangle mesh made of every sub-mesh of `sharedMesh`, placed by the object's transform (scale
 // included). Replacing the mesh, or changing the one it holds, rebuilds the collider before the next
-// physics step (SetMesh rebuilds it at once); a mesh without triangles gives no collider at all. Mesh
-// colliders never join a Rigidbody's shape: on a moving object they follow it.
+// physics step (SetMesh rebuilds it at once); a mesh without triangles gives no collider at all. On a
+// static object the costly part, the triangle tree, waits until something first comes near (see
+// PhysicsWorld). Mesh colliders never join a Rigidbody's shape: on a moving object they follow it.
 #pragma once
 
 #include <memory>
@@ -20,8 +21,8 @@ class MeshCollider : public Collider {
 
   std::shared_ptr<Mesh> sharedMesh;
 
-  // Sets sharedMesh and builds the collider from it at once rather than at the next physics step: the
-  // cost of a big mesh then falls in the caller's frame, inside whatever work budget it keeps.
+  // Sets sharedMesh and checks and copies it into the collider at once rather than at the next physics
+  // step: the cost of a big mesh then falls in the caller's frame, inside whatever work budget it keeps.
   void SetMesh(std::shared_ptr<Mesh> mesh);
 
   ColliderShape Shape() const override {
