@@ -5,8 +5,11 @@
 // runtime exists, so a line is never lost.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -50,6 +53,21 @@ void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
 void RequestDebugPause();
+
+// With arguments the text is a fmt format string, checked at compile time:
+// Log::Error("Voxaria: Chunk {} has no voxels.", index).
+template <typename T, typename... Rest>
+void Info(fmt::format_string<T, Rest...> format, T&& first, Rest&&... rest) {
+  Info(std::string_view(fmt::format(format, std::forward<T>(first), std::forward<Rest>(rest)...)));
+}
+template <typename T, typename... Rest>
+void Warning(fmt::format_string<T, Rest...> format, T&& first, Rest&&... rest) {
+  Warning(std::string_view(fmt::format(format, std::forward<T>(first), std::forward<Rest>(rest)...)));
+}
+template <typename T, typename... Rest>
+void Error(fmt::format_string<T, Rest...> format, T&& first, Rest&&... rest) {
+  Error(std::string_view(fmt::format(format, std::forward<T>(first), std::forward<Rest>(rest)...)));
+}
 }  // namespace Log
 
 }  // namespace rt

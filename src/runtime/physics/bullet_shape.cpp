@@ -32,8 +32,8 @@ std::unique_ptr<btCollisionShape> MakeSphere(const ColliderShape& s, glm::vec3 s
 // The axis a capsule runs along; anything but 0, 1 or 2 is refused in favour of the upright y axis.
 int CapsuleAxis(const Collider& collider, int direction) {
   if (direction >= 0 && direction <= 2) return direction;
-  Log::Warning("CapsuleCollider on \"" + collider.object().name + "\": direction " + std::to_string(direction) +
-               " is not 0 (x), 1 (y) or 2 (z); using 1");
+  Log::Warning("CapsuleCollider on \"{}\": direction {} is not 0 (x), 1 (y) or 2 (z); using 1", collider.object().name,
+               direction);
   return 1;
 }
 
