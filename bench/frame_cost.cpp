@@ -25,7 +25,7 @@
 
 #include "core/chunk.h"
 #include "core/chunk_manager.h"
-#include "core/game_components.h"
+#include "app/game_components.h"
 #include "runtime/loop/runtime.h"
 
 namespace {
