@@ -212,6 +212,57 @@ TEST_F(RaycastTest, MeshColliderFollowsItsMesh) {
   EXPECT_TRUE(world().Contains(collider));
 }
 
+// A mesh collider that has settled (synced, cooked or waiting) is looked at again only when something
+// about it changed, so every kind of change on its object or above it must still reach the next cast:
+// each case changes one thing after the floor has been met once, and the next cast must see it.
+TEST_F(RaycastTest, SettledMeshFloorSeesEveryChangeOnItsObjectOrAbove) {
+  struct Case {
+    const char* what;
+    void (*change)(Object& parent, Object& floor, MeshCollider& collider, Object& elsewhere);
+    float distance;  // from (0, 10, 0) straight down; negative: nothing is met
+  };
+  const Case cases[] = {
+      {"parent moved",
+       [](Object& p, Object&, MeshCollider&, Object&) {
+         p.transform().localPosition = {0, 3, 0};
+       },
+       6},
+      {"parent scaled",
+       [](Object& p, Object&, MeshCollider&, Object&) {
+         p.transform().localScale = {1, 4, 1};
+       },
+       6},
+      {"parent switched off", [](Object& p, Object&, MeshCollider&, Object&) { p.SetActive(false); }, -1},
+      {"moved under another parent", [](Object&, Object& f, MeshCollider&, Object& e) { f.SetParent(&e, false); }, 7},
+      {"layer left out of the mask", [](Object&, Object& f, MeshCollider&, Object&) { f.layer = 2; }, -1},
+      {"collider disabled", [](Object&, Object&, MeshCollider& c, Object&) { c.SetEnabled(false); }, -1},
+      {"mesh changed in place",
+       [](Object&, Object&, MeshCollider& c, Object&) { c.sharedMesh->SetVertices(FloorMesh(4, 5)->vertices()); }, 5},
+      {"mesh replaced", [](Object&, Object&, MeshCollider& c, Object&) { c.sharedMesh = FloorMesh(4, -2); }, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Object& parent = runtime.CreateObject("parent");
+    Object& elsewhere = runtime.CreateObject("elsewhere");
+    elsewhere.transform().localPosition = {0, 2, 0};
+    MeshCollider& floor = MeshFloor("floor", FloorMesh(4, 1));
+    floor.object().SetParent(&parent, false);
+    Steps(1);
+    ASSERT_EQ(HitBy({0, 10, 0}, {0, -1, 0}), &floor.object()) << "met once: cooked and settled";
+    Steps(1);
+    c.change(parent, floor.object(), floor, elsewhere);
+    RaycastHit hit;
+    const bool met = Physics::Raycast(Ray{{0, 10, 0}, {0, -1, 0}}, hit);
+    EXPECT_EQ(met, c.distance >= 0);
+    if (met && c.distance >= 0) {
+      EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+    }
+    runtime.Destroy(parent);
+    runtime.Destroy(elsewhere);
+    Steps(1);
+  }
+}
+
 // Mesh colliders are cooked only when a ray first enters their bounds before meeting anything nearer, so a
 // ray must still find the nearest of several meshes it has never touched, look past one whose bounds it
 // crosses without meeting a triangle, and see one moved before anything touched it where it is now.

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "runtime/object/handle.h"
+#include "runtime/object/notified.h"
 
 namespace rt {
 
@@ -90,6 +91,22 @@ struct FieldCodec<bool> {
     return true;
   }
   static void Copy(const bool& src, bool& dst, CloneContext&) { dst = src; }
+};
+
+// A field that tells its owner when it is written loads and copies as the value it holds.
+template <class T, class Owner>
+struct FieldCodec<Notified<T, Owner>> {
+  static bool Load(const Json& j, Notified<T, Owner>& out, LoadContext& ctx) {
+    T value = out;
+    if (!FieldCodec<T>::Load(j, value, ctx)) return false;
+    out = value;
+    return true;
+  }
+  static void Copy(const Notified<T, Owner>& src, Notified<T, Owner>& dst, CloneContext& ctx) {
+    T value = dst;
+    FieldCodec<T>::Copy(src(), value, ctx);
+    dst = value;
+  }
 };
 
 template <>

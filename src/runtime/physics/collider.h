@@ -17,7 +17,7 @@ class Rigidbody;
 class Collider : public Component {
  public:
   // A trigger reports overlaps (OnTriggerEnter/Stay/Exit) and pushes nothing.
-  bool isTrigger = false;
+  Notified<bool, Collider> isTrigger{*this, false};
 
   // The geometry in the collider's own space, before the object's scale.
   virtual ColliderShape Shape() const = 0;
@@ -32,7 +32,7 @@ class Collider : public Component {
  protected:
   template <class C>
   static void DescribeCollider(FieldTable<C>& f) {
-    f.Field("isTrigger", static_cast<bool C::*>(&Collider::isTrigger));
+    f.Field("isTrigger", static_cast<Notified<bool, Collider> C::*>(&Collider::isTrigger));
   }
 };
 

@@ -13,13 +13,36 @@
 
 namespace rt {
 
-class MeshCollider : public Collider {
+class MeshCollider : public Collider, private MeshWatcher {
  public:
   static constexpr std::string_view kTypeName = "MeshCollider";
   // The mesh is made at run time (chunks build theirs), so only the trigger flag comes from files.
   static void Describe(FieldTable<MeshCollider>& f) { DescribeCollider(f); }
 
-  std::shared_ptr<Mesh> sharedMesh;
+  MeshCollider() = default;
+  ~MeshCollider() override;
+
+  // Reads as the shared mesh; assigning it, or changing the mesh it holds, tells the physics world.
+  class MeshSlot {
+   public:
+    explicit MeshSlot(MeshCollider& owner) : owner_(owner) {}
+    MeshSlot(const MeshSlot&) = delete;
+    MeshSlot& operator=(std::shared_ptr<Mesh> mesh);
+    MeshSlot& operator=(const MeshSlot& other) { return *this = other.mesh_; }
+    operator const std::shared_ptr<Mesh>&() const { return mesh_; }
+    Mesh* get() const { return mesh_.get(); }
+    Mesh* operator->() const { return mesh_.get(); }
+    Mesh& operator*() const { return *mesh_; }
+    explicit operator bool() const { return mesh_ != nullptr; }
+    friend bool operator==(const MeshSlot& a, const std::shared_ptr<Mesh>& b) { return a.mesh_ == b; }
+    friend bool operator==(const MeshSlot& a, std::nullptr_t) { return a.mesh_ == nullptr; }
+
+   private:
+    friend class MeshCollider;
+    MeshCollider& owner_;
+    std::shared_ptr<Mesh> mesh_;
+  };
+  MeshSlot sharedMesh{*this};
 
   // Sets sharedMesh and checks and copies it into the collider at once rather than at the next physics
   // step: the cost of a big mesh then falls in the caller's frame, inside whatever work budget it keeps.
@@ -31,6 +54,9 @@ class MeshCollider : public Collider {
                          .meshVersion = sharedMesh ? sharedMesh->Version() : 0};
   }
   bool HasGeometry() const override { return sharedMesh && !sharedMesh->Empty() && sharedMesh->IndexCount() >= 3; }
+
+ private:
+  void OnMeshChanged() override { NoteChanged(); }
 };
 
 }  // namespace rt

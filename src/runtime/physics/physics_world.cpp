@@ -1,5 +1,6 @@
 #include "runtime/physics/physics_world.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
@@ -106,6 +107,12 @@ struct ColliderState final : Owner {
   // what a mesh collider costs.
   bool waiting = false;
   btVector3 low{0, 0, 0}, high{0, 0, 0};  // its bounds in the world while it waits
+  btDbvtNode* leaf = nullptr;             // its place in the tree of waiting meshes
+  // Box, sphere and capsule colliders keep their geometry in plain fields and are looked at every sync;
+  // a mesh collider is looked at when something about it changed (Object::NoteChanged).
+  bool everySync = false;
+  bool dirty = false;    // listed for the next sync
+  std::size_t slot = 0;  // its place in Impl::colliders
 
   Collider* ColliderAt(int) const override { return collider; }
 };
@@ -227,6 +234,12 @@ std::optional<btScalar> SegmentEntry(const btVector3& from, const btVector3& to,
   return enter;
 }
 
+// Collects the waiting meshes whose bounds a query meets.
+struct WaitingCollector : btDbvt::ICollide {
+  std::vector<ColliderState*> met;
+  void Process(const btDbvtNode* leaf) override { met.push_back(static_cast<ColliderState*>(leaf->data)); }
+};
+
 // ---- the swept step ----
 
 // The closest object a fast body's swept sphere meets on its way: anything the body could collide with,
@@ -327,6 +340,10 @@ struct PhysicsWorld::Impl {
 
   // sync
   void Sync(bool stepping);
+  void TakeChanges();
+  void MarkDirty(ColliderState& c);
+  void MarkTreeDirty(Object& object);
+  void Forget(ColliderState& c);
   bool SyncMatrix();
   void SyncBodyActivity(BodyState& b);
   void SyncCollider(ColliderState& c, bool refilter);
@@ -342,6 +359,7 @@ struct PhysicsWorld::Impl {
   void Wait(ColliderState& c);
   void Cook(ColliderState& c);
   void CookWithinReach(float dt);
+  void RefreshMovedBounds();
   void CookAlongRay(const btVector3& from, const btVector3& to, std::uint32_t mask, LayerRayCallback& result);
   void Teardown(ColliderState& c);
   void Dismantle(BodyState& b);
@@ -365,7 +383,11 @@ struct PhysicsWorld::Impl {
   SweptWorld world{&dispatcher, &broadphase, &solver, &configuration};
   std::array<std::uint32_t, LayerTable::kLayerCount> matrix{};
   PairFilter filter{matrix};
-  std::vector<std::unique_ptr<ColliderState>> colliders;  // registration order
+  std::vector<std::unique_ptr<ColliderState>> colliders;  // no order: one leaves by swapping with the last
+  std::vector<ColliderState*> everySync;                  // registration order
+  std::vector<ColliderState*> dirty;                      // changed since the last sync
+  std::vector<ColliderState*> followers;                  // colliders on their own that follow a body
+  btDbvt waitingMeshes;                                   // the bounds of every waiting mesh
   std::vector<std::unique_ptr<BodyState>> bodies;
   std::unordered_map<const Component*, ColliderState*> colliderOf;
   std::unordered_map<const Component*, BodyState*> bodyOf;
@@ -383,6 +405,7 @@ PhysicsWorld::Impl::Impl(Runtime& r) : runtime(r) {
   // Static colliders sleep; the world moves their bounds itself when their objects move.
   world.setForceUpdateAllAabbs(false);
   SyncMatrix();
+  runtime.TrackChanges();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -400,12 +423,51 @@ ColliderState* PhysicsWorld::Impl::Find(const Collider& collider) const {
 
 // -- sync --
 
+// Bodies are few and looked at every time; of the colliders, only those that changed since the last sync
+// and those whose geometry lives in plain fields, so a sync costs the same however big the world is.
 void PhysicsWorld::Impl::Sync(bool stepping) {
   const bool refilter = SyncMatrix();
   for (auto& b : bodies) SyncBodyActivity(*b);
-  for (auto& c : colliders) SyncCollider(*c, refilter);
+  TakeChanges();
+  if (refilter)
+    for (auto& c : colliders) MarkDirty(*c);
+  for (ColliderState* c : everySync) SyncCollider(*c, refilter);
+  const std::vector<ColliderState*> changed = std::exchange(dirty, {});
+  for (ColliderState* c : changed) {
+    c->dirty = false;
+    SyncCollider(*c, refilter);
+  }
   for (auto& b : bodies)
     if (b->active) SyncBody(*b, refilter, stepping);
+}
+
+// Every collider on an object that changed, or below it: a move, a new parent or a switched-off
+// ancestor changes them all.
+void PhysicsWorld::Impl::TakeChanges() {
+  for (const Handle<Object>& changed : runtime.TakeChangedObjects())
+    if (Object* object = changed.get()) MarkTreeDirty(*object);
+}
+
+void PhysicsWorld::Impl::MarkTreeDirty(Object& object) {
+  object.ForEachInTree([this](Object& o) {
+    for (const auto& component : o.components())
+      if (const auto it = colliderOf.find(component.get()); it != colliderOf.end()) MarkDirty(*it->second);
+  });
+}
+
+void PhysicsWorld::Impl::MarkDirty(ColliderState& c) {
+  if (c.dirty || c.everySync) return;
+  c.dirty = true;
+  dirty.push_back(&c);
+}
+
+void PhysicsWorld::Impl::Forget(ColliderState& c) {
+  if (c.dirty) std::erase(dirty, &c);
+  if (c.everySync) std::erase(everySync, &c);
+  ColliderState* last = colliders.back().get();
+  last->slot = c.slot;
+  std::swap(colliders[c.slot], colliders.back());
+  colliders.pop_back();
 }
 
 // A changed collision matrix refilters every pair, since Bullet keeps the pairs it once let through.
@@ -426,6 +488,7 @@ void PhysicsWorld::Impl::SyncBodyActivity(BodyState& b) {
   if (active == b.active) return;
   b.active = active;
   Dismantle(b);
+  MarkTreeDirty(b.rigidbody->object());  // its colliders change roles
 }
 
 // The nearest body on the collider's object or an ancestor, as Collider::attachedRigidbody finds it, but
@@ -526,6 +589,7 @@ void PhysicsWorld::Impl::Rebuild(ColliderState& c, Role role, BodyState* attache
   if (role == Role::Static && c.built->NeedsCooking()) return Wait(c);
   CookMeshShape(*c.built);
   AddStandalone(c);
+  if (role == Role::Follower) followers.push_back(&c);
 }
 
 void PhysicsWorld::Impl::Wait(ColliderState& c) {
@@ -534,10 +598,16 @@ void PhysicsWorld::Impl::Wait(ColliderState& c) {
   // A little wider than the mesh, so that rounding in the transform never leaves a face outside.
   btTransformAabb(c.built->low, c.built->high, kBoundsSlack, StandaloneTransform(c.placed, c.shape.center), c.low,
                   c.high);
+  btDbvtVolume bounds = btDbvtVolume::FromMM(c.low, c.high);
+  if (c.leaf)
+    waitingMeshes.update(c.leaf, bounds);
+  else
+    c.leaf = waitingMeshes.insert(bounds, &c);
 }
 
 void PhysicsWorld::Impl::Cook(ColliderState& c) {
   c.waiting = false;
+  if (c.leaf) waitingMeshes.remove(std::exchange(c.leaf, nullptr));
   CookMeshShape(*c.built);
   AddStandalone(c);
 }
@@ -563,28 +633,38 @@ void PhysicsWorld::Impl::CookWithinReach(float dt) {
   };
   for (const auto& b : bodies)
     if (b->active && b->body) reachOf(*b->body, b->body.get(), b->layer);
-  for (const auto& c : colliders)
-    if (c->role == Role::Follower && c->object)
-      reachOf(*c->object, c->attached && c->attached->body ? c->attached->body.get() : nullptr, c->layer);
-  if (reaches.empty()) return;
-  for (auto& c : colliders) {
-    if (!c->waiting) continue;
-    const bool reached = std::any_of(reaches.begin(), reaches.end(), [&](const Reach& r) {
-      return (matrix[c->layer] & LayerBit(r.layer)) != 0 && TestAabbAgainstAabb2(c->low, c->high, r.low, r.high);
-    });
-    if (reached) Cook(*c);
+  for (const ColliderState* c : followers)
+    if (c->object) reachOf(*c->object, c->attached && c->attached->body ? c->attached->body.get() : nullptr, c->layer);
+  std::vector<ColliderState*> reached;
+  for (const Reach& r : reaches) {
+    WaitingCollector found;
+    waitingMeshes.collideTV(waitingMeshes.m_root, btDbvtVolume::FromMM(r.low, r.high), found);
+    for (ColliderState* c : found.met)
+      if ((matrix[c->layer] & LayerBit(r.layer)) != 0) reached.push_back(c);
   }
+  for (ColliderState* c : reached)
+    if (c->waiting) Cook(*c);
+}
+
+// Bodies moved by the last step, and what follows them, still have the bounds from before it; scenery
+// gets its bounds when it is placed.
+void PhysicsWorld::Impl::RefreshMovedBounds() {
+  for (const auto& b : bodies)
+    if (b->active && b->body) world.updateSingleAabb(b->body.get());
+  for (ColliderState* c : followers)
+    if (c->object) world.updateSingleAabb(c->object.get());
 }
 
 // The waiting meshes the ray enters before its closest hit so far, nearest first, each cooked and tried:
 // a ray rarely gets past the first chunk it meets, so the chunks behind stay waiting.
 void PhysicsWorld::Impl::CookAlongRay(const btVector3& from, const btVector3& to, std::uint32_t mask,
                                       LayerRayCallback& result) {
+  WaitingCollector found;
+  btDbvt::rayTest(waitingMeshes.m_root, from, to, found);
   std::vector<std::pair<btScalar, ColliderState*>> crossed;
-  for (auto& c : colliders)
-    if (c->waiting && (mask & LayerBit(c->layer)) != 0)
-      if (const std::optional<btScalar> entry = SegmentEntry(from, to, c->low, c->high))
-        crossed.push_back({*entry, c.get()});
+  for (ColliderState* c : found.met)
+    if ((mask & LayerBit(c->layer)) != 0)
+      if (const std::optional<btScalar> entry = SegmentEntry(from, to, c->low, c->high)) crossed.push_back({*entry, c});
   std::sort(crossed.begin(), crossed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   btTransform start = btTransform::getIdentity(), end = btTransform::getIdentity();
   start.setOrigin(from);
@@ -624,6 +704,8 @@ void PhysicsWorld::Impl::PlaceStandalone(ColliderState& c, const Placement& plac
 void PhysicsWorld::Impl::Teardown(ColliderState& c) {
   if (c.object) world.removeCollisionObject(c.object.get());
   c.object.reset();
+  if (c.leaf) waitingMeshes.remove(std::exchange(c.leaf, nullptr));
+  if (c.role == Role::Follower) std::erase(followers, &c);
   // The body's compound points at this member's shape: it must go before the shape does.
   if (c.role == Role::Member && c.attached) Dismantle(*c.attached);
   c.built.reset();
@@ -682,8 +764,8 @@ void PhysicsWorld::Impl::Assemble(BodyState& b) {
   const Rigidbody& r = *b.rigidbody;
   b.settings = SettingsOf(r);
   b.members.clear();
-  for (auto& c : colliders)
-    if (c->role == Role::Member && c->attached == &b && c->built) b.members.push_back(c.get());
+  for (ColliderState* c : everySync)  // members are boxes, spheres and capsules, in registration order
+    if (c->role == Role::Member && c->attached == &b && c->built) b.members.push_back(c);
   b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.members.size()));
   for (ColliderState* m : b.members) b.compound->addChildShape(m->relative, m->built->shape.get());
   if (b.members.empty()) {
@@ -805,6 +887,10 @@ void PhysicsWorld::Register(Collider& collider) {
   auto state = std::make_unique<ColliderState>();
   state->collider = &collider;
   state->id = impl_->nextId++;
+  state->slot = impl_->colliders.size();
+  state->everySync = collider.Shape().kind != ColliderShape::Kind::Mesh;
+  if (state->everySync) impl_->everySync.push_back(state.get());
+  impl_->MarkDirty(*state);
   impl_->colliderOf[&collider] = state.get();
   impl_->colliders.push_back(std::move(state));
 }
@@ -816,6 +902,7 @@ void PhysicsWorld::Register(Rigidbody& body) {
   impl_->bodyOf[&body] = state.get();
   impl_->bodyOn.try_emplace(&body.object(), state.get());
   impl_->bodies.push_back(std::move(state));
+  impl_->MarkTreeDirty(body.object());  // the colliders below it now belong to it
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -832,13 +919,16 @@ void PhysicsWorld::OnComponentDestroyed(Component& component) {
     impl_->contacts.Forget(*state->collider);
     impl_->Teardown(*state);
     impl_->colliderOf.erase(it);
-    std::erase_if(impl_->colliders, [state](const auto& c) { return c.get() == state; });
+    impl_->Forget(*state);
   }
   if (const auto it = impl_->bodyOf.find(&component); it != impl_->bodyOf.end()) {
     BodyState* state = it->second;
     impl_->Dismantle(*state);
     for (auto& c : impl_->colliders)
-      if (c->attached == state) impl_->Teardown(*c);  // they become static at the next sync
+      if (c->attached == state) {
+        impl_->Teardown(*c);  // they become static at the next sync
+        impl_->MarkDirty(*c);
+      }
     impl_->bodyOf.erase(it);
     impl_->ForgetBodyOn(*state);
     std::erase_if(impl_->bodies, [state](const auto& b) { return b.get() == state; });
@@ -861,7 +951,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, s
   }
   if (!(length > 0.0f)) return false;
   impl_->Sync(false);
-  impl_->world.updateAabbs();  // bodies moved by the last step still have the bounds from before it
+  impl_->RefreshMovedBounds();
   const btVector3 from = ToBullet(ray.origin);
   const btVector3 to = ToBullet(ray.origin + ray.direction / directionLength * length);
   LayerRayCallback result(layerMask);

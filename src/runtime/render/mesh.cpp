@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <glm/geometric.hpp>
 #include <string>
 #include <utility>
-
-#include <glm/geometric.hpp>
 
 #include "runtime/log/log.h"
 
@@ -21,6 +20,16 @@ glm::vec3 NormalisedOrZero(const glm::vec3& v) {
 }
 
 }  // namespace
+
+void Mesh::Touch() {
+  ++version_;
+  for (MeshWatcher* watcher : watchers_.list) watcher->OnMeshChanged();
+}
+
+void Mesh::RemoveWatcher(MeshWatcher& watcher) {
+  const auto it = std::find(watchers_.list.begin(), watchers_.list.end(), &watcher);
+  if (it != watchers_.list.end()) watchers_.list.erase(it);
+}
 
 void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
   vertices_ = std::move(vertices);
@@ -127,8 +136,8 @@ bool Mesh::ValidIndices(const std::vector<std::uint32_t>& indices, int subMesh) 
   }
   for (const std::uint32_t index : indices) {
     if (index >= vertices_.size()) {
-      Log::Error(where + "index " + std::to_string(index) + " is out of range of " +
-                 std::to_string(vertices_.size()) + " vertices; indices dropped");
+      Log::Error(where + "index " + std::to_string(index) + " is out of range of " + std::to_string(vertices_.size()) +
+                 " vertices; indices dropped");
       return false;
     }
   }

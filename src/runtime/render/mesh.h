@@ -14,16 +14,25 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-
 #include "runtime/render/bounds.h"
 
 namespace rt {
+
+// Told of every change of a mesh it watches: a mesh collider watches its mesh, so that the physics world
+// looks again only at colliders whose meshes changed.
+class MeshWatcher {
+ public:
+  virtual void OnMeshChanged() = 0;
+
+ protected:
+  ~MeshWatcher() = default;
+};
 
 class Mesh {
  public:
@@ -60,7 +69,18 @@ class Mesh {
 
   std::uint64_t Version() const { return version_; }
 
+  // A watcher must stop watching before it goes; a copy of a mesh starts with no watchers.
+  void AddWatcher(MeshWatcher& watcher) { watchers_.list.push_back(&watcher); }
+  void RemoveWatcher(MeshWatcher& watcher);
+
  private:
+  struct Watchers {
+    std::vector<MeshWatcher*> list;
+    Watchers() = default;
+    Watchers(const Watchers&) {}
+    Watchers& operator=(const Watchers&) { return *this; }
+  };
+
   struct SubMesh {
     std::vector<std::uint32_t> indices;
     std::uint32_t highestIndex = 0;  // meaningful only when indices is not empty
@@ -69,7 +89,7 @@ class Mesh {
   bool ValidSubMesh(int subMesh, const char* operation) const;
   bool ValidIndices(const std::vector<std::uint32_t>& indices, int subMesh) const;
   void DropDanglingSubMeshes();
-  void Touch() { ++version_; }
+  void Touch();
 
   std::vector<glm::vec3> vertices_;
   std::vector<glm::vec2> uv_;
@@ -77,6 +97,7 @@ class Mesh {
   std::vector<SubMesh> subMeshes_ = std::vector<SubMesh>(1);
   Bounds bounds_;
   std::uint64_t version_ = 0;
+  Watchers watchers_;
 };
 
 // A unit cube centred on the origin: 24 vertices, faces in the order up, down, right, left, forward,
