@@ -7,6 +7,9 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
+#if VOXARIA_HAVE_SQLITE
+#include <sqlite3.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -199,6 +202,97 @@ void BM_ReadBackRegionFiles(benchmark::State& state) {
   SetWorldCounters(state, saved);
 }
 BENCHMARK(BM_ReadBackRegionFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the instant save against its own parts and against a database ----
+
+#if VOXARIA_HAVE_SQLITE
+// The same chunk strings in one SQLite transaction, the way a game that keeps chunks in a database writes
+// them: write-ahead log, a flush at every commit (synchronous FULL), one row per chunk.
+class ChunkDatabase {
+ public:
+  explicit ChunkDatabase(const fs::path& path) {
+    fs::remove(path);
+    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) return;
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=FULL");
+    Exec("CREATE TABLE IF NOT EXISTS chunks (key TEXT PRIMARY KEY, data BLOB NOT NULL)");
+    sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO chunks (key, data) VALUES (?, ?)", -1, &insert_, nullptr);
+  }
+  ~ChunkDatabase() {
+    sqlite3_finalize(insert_);
+    sqlite3_close(db_);
+  }
+  bool ok() const { return db_ && insert_; }
+
+  void WriteAll(const std::vector<std::pair<std::string, Voxaria::ChunkDataString>>& chunks) {
+    Exec("BEGIN");
+    for (const auto& [key, data] : chunks) {
+      sqlite3_bind_text(insert_, 1, key.data(), int(key.size()), SQLITE_STATIC);
+      sqlite3_bind_blob(insert_, 2, data.data(), int(data.size() * sizeof(char16_t)), SQLITE_STATIC);
+      sqlite3_step(insert_);
+      sqlite3_reset(insert_);
+    }
+    Exec("COMMIT");
+  }
+
+ private:
+  void Exec(const char* sql) { sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+};
+#endif
+
+// Each round times, one after the other so that all three see the same disk: the instant save; its own
+// two parts on their own (every chunk string and region file encoded, then the same bytes through the
+// batched crash-safe write); and, where SQLite is there, one transaction writing the same chunk strings.
+void BM_SaveAgainstItsPartsAndADatabase(benchmark::State& state) {
+  SavedWorld& saved = Shared();
+  std::vector<rt::files::FileToWrite> files;
+  for (const auto& [name, bytes] : saved.files) files.push_back({saved.plainFolder / name, bytes});
+  std::vector<std::pair<std::string, Voxaria::ChunkDataString>> strings;
+  for (const auto& [key, chunk] : Voxaria::ChunkManager::Chunks.get())
+    strings.emplace_back(key, Voxaria::ChunkDataFiles::CompressData(*chunk));
+#if VOXARIA_HAVE_SQLITE
+  ChunkDatabase database(saved.plainFolder / "chunks.sqlite");
+  if (!database.ok()) {
+    state.SkipWithError("the SQLite database did not open");
+    return;
+  }
+#endif
+  double save = 0.0, parts = 0.0, sqlite = 0.0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    Voxaria::ChunkDataFiles::SaveAllChunksInstant();
+    save += std::chrono::duration<double>(Clock::now() - start).count();
+    start = Clock::now();
+    std::size_t bytes = 0;
+    std::vector<std::vector<Voxaria::ChunkDataString>> regions(8, std::vector<Voxaria::ChunkDataString>(1000));
+    for (const auto& [key, chunk] : Voxaria::ChunkManager::Chunks.get()) {
+      const Index region = Voxaria::GetRegionIndex(chunk->ChunkIndex);
+      const auto r = std::size_t((region.x + 1) + 2 * (region.y + 1) + 4 * (region.z + 1));
+      regions[r][std::size_t(Voxaria::GetChunkSlot(chunk->ChunkIndex))] = Voxaria::ChunkDataFiles::CompressData(*chunk);
+    }
+    for (const auto& entries : regions) bytes += Voxaria::EncodeRegionFile(entries).bytes.size();
+    benchmark::DoNotOptimize(bytes);
+    benchmark::DoNotOptimize(rt::files::WriteWholeFilesAtomic(files));
+    parts += std::chrono::duration<double>(Clock::now() - start).count();
+#if VOXARIA_HAVE_SQLITE
+    start = Clock::now();
+    database.WriteAll(strings);
+    sqlite += std::chrono::duration<double>(Clock::now() - start).count();
+#endif
+    saved.runtime.logger().ClearLines();
+  }
+  const double rounds = double(state.iterations());
+  state.counters["save_ms"] = 1000.0 * save / rounds;
+  state.counters["encode_and_batched_write_ms"] = 1000.0 * parts / rounds;
+  state.counters["save_over_parts"] = save / parts;  // goal: 1.25 at most
+#if VOXARIA_HAVE_SQLITE
+  state.counters["sqlite_transaction_ms"] = 1000.0 * sqlite / rounds;
+  state.counters["save_over_sqlite"] = save / sqlite;  // goal: below 1
+#endif
+}
+BENCHMARK(BM_SaveAgainstItsPartsAndADatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

@@ -144,3 +144,70 @@ TEST_F(TaskTest, TaskThatStopsItselfEndsAfterItsCurrentStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the times it is woken, waiting on both signals each time until `stop`.
+rt::Task WaitOnSignals(rt::Signal& a, rt::Signal& b, int& wakes, int& live) {
+  Guard guard(live);
+  for (;;) {
+    co_await rt::WaitSignals{&a, &b};
+    ++wakes;
+  }
+}
+
+// Raises a signal from inside the frame's task waits.
+rt::Task RaiseEveryFrame(rt::Signal& signal, const bool& on) {
+  for (;;) {
+    if (on) signal.Raise();
+    co_await rt::NextFrame{};
+  }
+}
+
+// A task waiting on signals costs nothing per frame and is resumed only by a raise: in the same frame's
+// task waits when raised before them, in the next frame when raised while they run, once per wait
+// whichever of its signals is raised, and never after it was stopped.
+TEST(Tasks, SignalsWakeWaitingTasksOnlyWhenRaised) {
+  rt::TestRuntime runtime;
+  Host& host = runtime.CreateObject("host").AddComponent<Host>();
+  rt::Signal a, b;
+  int wakes = 0, live = 0;
+  host.StartTask(WaitOnSignals(a, b, wakes, live));
+  runtime.StepFrames(5);
+  EXPECT_EQ(wakes, 0) << "never raised";
+
+  a.Raise();  // between frames: the next frame's task waits resume it
+  EXPECT_EQ(wakes, 0) << "not inside the raise";
+  runtime.Step(1.0 / 60.0);
+  EXPECT_EQ(wakes, 1);
+
+  a.Raise();
+  b.Raise();  // the same wait: woken once
+  runtime.StepFrames(3);
+  EXPECT_EQ(wakes, 2);
+
+  b.Raise();  // still listed on b from the wait before: that raise belongs to an older wait
+  a.Raise();
+  runtime.StepFrames(2);
+  EXPECT_EQ(wakes, 3);
+
+  bool raising = false;
+  Host& raiser = runtime.CreateObject("raiser").AddComponent<Host>();
+  raiser.StartTask(RaiseEveryFrame(a, raising));
+  raising = true;
+  runtime.Step(1.0 / 60.0);  // raised inside this frame's task waits
+  const int before = wakes;
+  EXPECT_EQ(before, 3);
+  runtime.Step(1.0 / 60.0);
+  EXPECT_EQ(wakes, before + 1) << "raised while the task waits ran: resumed in the next frame";
+  raising = false;
+
+  runtime.Destroy(host.object());
+  runtime.Step(1.0 / 60.0);
+  EXPECT_EQ(live, 0) << "the waiting task ended with its owner";
+  a.Raise();
+  b.Raise();
+  runtime.Step(1.0 / 60.0);  // a raise for a task that is gone does nothing
+}
+
+}  // namespace

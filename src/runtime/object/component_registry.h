@@ -94,15 +94,15 @@ struct FieldCodec<bool> {
 };
 
 // A field that tells its owner when it is written loads and copies as the value it holds.
-template <class T, class Owner>
-struct FieldCodec<Notified<T, Owner>> {
-  static bool Load(const Json& j, Notified<T, Owner>& out, LoadContext& ctx) {
+template <class T, class Owner, class OnChange>
+struct FieldCodec<Notified<T, Owner, OnChange>> {
+  static bool Load(const Json& j, Notified<T, Owner, OnChange>& out, LoadContext& ctx) {
     T value = out;
     if (!FieldCodec<T>::Load(j, value, ctx)) return false;
     out = value;
     return true;
   }
-  static void Copy(const Notified<T, Owner>& src, Notified<T, Owner>& dst, CloneContext& ctx) {
+  static void Copy(const Notified<T, Owner, OnChange>& src, Notified<T, Owner, OnChange>& dst, CloneContext& ctx) {
     T value = dst;
     FieldCodec<T>::Copy(src(), value, ctx);
     dst = value;

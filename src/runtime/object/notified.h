@@ -2,15 +2,23 @@
 //
 // Transforms, layers and collider settings are plain fields that game code writes directly; the physics
 // world must still learn which colliders changed without looking at every one of them each step. A
-// Notified<T> field converts to `const T&` for reading and calls `owner->NoteChanged()` on every write.
-// Where a template needs the value itself (glm's operators, fmt), call the field: `t.localPosition()`.
+// Notified<T, Owner> field converts to `const T&` for reading and calls `owner->NoteChanged()` on every
+// write (or, with a third argument, `OnChange{}(owner)`). Where a template needs the value itself (glm's
+// operators, fmt), call the field: `t.localPosition()`.
 #pragma once
 
 #include <utility>
 
 namespace rt {
 
-template <class T, class Owner>
+struct NoteChangedOf {
+  template <class Owner>
+  void operator()(Owner& owner) const {
+    owner.NoteChanged();
+  }
+};
+
+template <class T, class Owner, class OnChange = NoteChangedOf>
 class Notified {
  public:
   Notified(Owner& owner, T value) : owner_(&owner), value_(std::move(value)) {}
@@ -18,7 +26,7 @@ class Notified {
 
   Notified& operator=(const T& value) {
     value_ = value;
-    owner_->NoteChanged();
+    OnChange{}(*owner_);
     return *this;
   }
   Notified& operator=(const Notified& other) { return *this = other.value_; }

@@ -19,10 +19,12 @@
 #include <exception>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace rt {
 
 class TaskScheduler;
+using TaskId = std::uint64_t;
 
 class Task {
  public:
@@ -118,6 +120,38 @@ struct WaitRealSeconds {
 struct WaitUntil {
   std::function<bool()> condition;
   bool await_ready() const { return condition(); }
+  void await_suspend(std::coroutine_handle<> h) const;
+  void await_resume() const noexcept {}
+};
+
+// Something tasks can wait for without asking every frame: Raise() wakes every task waiting on it, which
+// then resumes in the next run of the frame's task waits (never in the same frame-waits pass in which it
+// started waiting). A task may wait on several signals at once and is woken by the first that is raised;
+// a later raise of another finds it gone and does nothing, or wakes it early from a later wait, so a
+// woken task checks what it waits for again.
+class Signal {
+ public:
+  Signal() = default;
+  // Waiters belong to one signal: a copy starts with none, and assigning keeps a signal's own.
+  Signal(const Signal&) {}
+  Signal& operator=(const Signal&) { return *this; }
+  void Raise();
+
+ private:
+  friend struct WaitSignals;
+  struct Waiter {
+    TaskScheduler* scheduler;
+    TaskId task;
+    std::uint64_t wait;  // which wait of that task: a raise meant for an older one is ignored
+  };
+  std::vector<Waiter> waiters_;
+};
+
+// Resumes in the first frame-waits run after one of the signals (one or two) is raised.
+struct WaitSignals {
+  Signal* first = nullptr;
+  Signal* second = nullptr;
+  bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<> h) const;
   void await_resume() const noexcept {}
 };

@@ -74,9 +74,33 @@ void TaskScheduler::Suspend(std::coroutine_handle<> at, WaitKind kind, double se
   entry->kind = kind;
   entry->condition = std::move(condition);
   entry->yieldedInFrame = self->time_.frameCount;
+  ++entry->waits;
   if (kind == WaitKind::GameTime) entry->wakeAt = self->time_.time + seconds;
   if (kind == WaitKind::RealTime) entry->wakeAt = self->time_.unscaledTime + seconds;
   (kind == WaitKind::EndOfFrame ? self->endOfFrameQueue_ : self->frameQueue_).push_back(entry->id);
+}
+
+TaskScheduler::Parked TaskScheduler::Park(std::coroutine_handle<> at) {
+  TaskScheduler* self = tRunning.scheduler;
+  Entry* entry = static_cast<Entry*>(tRunning.entry);
+  if (!self || !entry) {
+    Log::Error("A task waited outside the task scheduler; it is abandoned.");
+    return {};
+  }
+  entry->resumeAt = at;
+  entry->kind = WaitKind::Signal;
+  entry->condition = {};
+  entry->yieldedInFrame = self->time_.frameCount;
+  return {self, entry->id, ++entry->waits};
+}
+
+void TaskScheduler::Wake(TaskId task, std::uint64_t wait) {
+  const auto it = entries_.find(task);
+  if (it == entries_.end()) return;
+  Entry& entry = *it->second;
+  if (entry.kind != WaitKind::Signal || entry.waits != wait) return;
+  entry.kind = WaitKind::NextFrame;
+  frameQueue_.push_back(task);
 }
 
 bool TaskScheduler::Ready(const Entry& entry) const {
@@ -92,6 +116,8 @@ bool TaskScheduler::Ready(const Entry& entry) const {
       return entry.condition && entry.condition();
     case WaitKind::EndOfFrame:
       return true;
+    case WaitKind::Signal:
+      return false;
   }
   return true;
 }
@@ -181,6 +207,17 @@ void WaitRealSeconds::await_suspend(std::coroutine_handle<> h) const {
 }
 void WaitUntil::await_suspend(std::coroutine_handle<> h) const {
   TaskScheduler::Suspend(h, TaskScheduler::WaitKind::Condition, 0.0, condition);
+}
+
+void WaitSignals::await_suspend(std::coroutine_handle<> h) const {
+  const TaskScheduler::Parked parked = TaskScheduler::Park(h);
+  if (!parked.scheduler) return;
+  for (Signal* signal : {first, second})
+    if (signal) signal->waiters_.push_back({parked.scheduler, parked.task, parked.wait});
+}
+
+void Signal::Raise() {
+  for (const Waiter& w : std::exchange(waiters_, {})) w.scheduler->Wake(w.task, w.wait);
 }
 
 }  // namespace rt

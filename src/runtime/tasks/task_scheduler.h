@@ -37,9 +37,18 @@ class TaskScheduler {
   void RunEndOfFrameWaits();
 
   // Called by the waits from inside a running task.
-  enum class WaitKind { NextFrame, EndOfFrame, GameTime, RealTime, Condition };
+  enum class WaitKind { NextFrame, EndOfFrame, GameTime, RealTime, Condition, Signal };
   static void Suspend(std::coroutine_handle<> at, WaitKind kind, double seconds = 0.0,
                       std::function<bool()> condition = {});
+  // A wait for a signal parks the task outside every queue until Wake; the running task's scheduler, id
+  // and wait number are what the signal keeps.
+  struct Parked {
+    TaskScheduler* scheduler = nullptr;
+    TaskId task = 0;
+    std::uint64_t wait = 0;
+  };
+  static Parked Park(std::coroutine_handle<> at);
+  void Wake(TaskId task, std::uint64_t wait);
 
  private:
   struct Entry {
@@ -51,6 +60,7 @@ class TaskScheduler {
     double wakeAt = 0.0;
     std::function<bool()> condition;
     std::int64_t yieldedInFrame = 0;
+    std::uint64_t waits = 0;  // counts the task's waits, so that a stale wake finds nothing
     bool running = false;
     bool stopRequested = false;
   };
