@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "altworld/altworld_components.h"
 #include "app/command_line.h"
 #include "app/desktop.h"
 #include "core/game_components.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   RegisterGameComponents();
+  RegisterAltworldComponents();
 
   rt::RuntimeConfig config;
   config.dataDir = cl->dataDir;
