@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <string>
 
-#include "altworld/altworld_components.h"
 #include "app/command_line.h"
 #include "app/desktop.h"
 #include "app/game_components.h"
@@ -22,7 +21,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   RegisterGameComponents();
-  RegisterAltworldComponents();
 
   rt::RuntimeConfig config;
   config.dataDir = cl->dataDir;
