@@ -141,7 +141,8 @@ rt::Task Chunk::CreateVisualMesh() {
   meshing_ = true;
   visualMesh = std::make_shared<rt::Mesh>();
   FaceScanInput input = SnapshotForScan();
-  ChunkGeometry geometry = co_await rt::RunOnPool([input = std::move(input)] { return BuildGeometry(input); });
+  auto scan = rt::RunOnPool([input = std::move(input)] { return BuildGeometry(input); });
+  ChunkGeometry geometry = co_await scan;
   ApplyGeometry(std::move(geometry));
   meshing_ = false;
 }

@@ -42,10 +42,11 @@ rt::TestRuntimeOptions WithProcessors(int n) {
 // ---- tasks awaiting pool work ----
 
 rt::Task AwaitSquare(int x, std::optional<int>& result, std::thread::id& resumedOn, std::thread::id& ranOn) {
-  result = co_await rt::RunOnPool([x, &ranOn] {
+  auto square = rt::RunOnPool([x, &ranOn] {
     ranOn = std::this_thread::get_id();
     return x * x;
   });
+  result = co_await square;
   resumedOn = std::this_thread::get_id();
 }
 
@@ -97,7 +98,8 @@ TEST(AsyncPool, PerRuntimeStateIsOutOfReachOnPoolThreads) {
 
 rt::Task AwaitFailingJob(std::string& caught) {
   try {
-    co_await rt::RunOnPool([]() -> int { throw std::runtime_error("scan broke"); });
+    auto failing = rt::RunOnPool([]() -> int { throw std::runtime_error("scan broke"); });
+    co_await failing;
   } catch (const std::runtime_error& e) {
     caught = e.what();
   }
@@ -126,7 +128,8 @@ TEST(AsyncPool, ResultsReturnInTheTaskStepOfTheFrame) {
   recorder.log = &log;
   std::atomic<bool> jobDone{false};
   auto task = [](std::vector<std::string>& log, std::atomic<bool>& jobDone) -> rt::Task {
-    co_await rt::RunOnPool([&jobDone] { jobDone = true; });
+    auto job = rt::RunOnPool([&jobDone] { jobDone = true; });
+    co_await job;
     log.push_back("resumed");
   };
   recorder.StartTask(task(log, jobDone));
@@ -138,10 +141,11 @@ TEST(AsyncPool, ResultsReturnInTheTaskStepOfTheFrame) {
 
 rt::Task AwaitGatedJob(Gate& gate, std::atomic<int>& live, std::atomic<bool>& jobEnded, bool& resumed) {
   Guard guard(live);
-  co_await rt::RunOnPool([&gate, &jobEnded] {
+  auto job = rt::RunOnPool([&gate, &jobEnded] {
     gate.Pass();
     jobEnded = true;
   });
+  co_await job;
   resumed = true;
 }
 
@@ -273,7 +277,8 @@ TEST(AsyncDispatcher, AnActionThatThrowsIsLoggedAndTheDrainGoesOn) {
 // ---- the semaphore ----
 
 rt::Task HoldSlot(rt::AsyncSemaphore& semaphore, std::vector<int>& began, int id, const bool& letGo) {
-  rt::AsyncSemaphore::Slot slot = co_await semaphore.WaitAsync();
+  rt::AsyncSemaphore::Wait wait = semaphore.WaitAsync();
+  rt::AsyncSemaphore::Slot slot = co_await wait;
   began.push_back(id);
   co_await rt::WaitUntil{[&letGo] { return letGo; }};
 }

@@ -1,7 +1,10 @@
 // A counting semaphore that tasks await without blocking any thread:
 //
-//   rt::AsyncSemaphore::Slot slot = co_await semaphore.WaitAsync();
+//   rt::AsyncSemaphore::Wait wait = semaphore.WaitAsync();
+//   rt::AsyncSemaphore::Slot slot = co_await wait;
 //   ...                              // the slot is released when `slot` goes, on every way out
+//
+// Name the wait as above: g++ 12 destroys a temporary awaiter twice when its co_await initialises a variable.
 //
 // With a free slot the wait goes on at once, inside the co_await. Otherwise the task suspends; a
 // release hands the slot to the first waiting task (first come, first served), which resumes on the

@@ -1,6 +1,10 @@
 // Awaiting work on the thread pool from a task:
 //
-//   std::vector<Face> faces = co_await rt::RunOnPool([snapshot] { return ScanFaces(*snapshot); });
+//   auto scan = rt::RunOnPool([snapshot] { return ScanFaces(*snapshot); });
+//   std::vector<Face> faces = co_await scan;
+//
+// Name the awaiter as above: g++ 12 destroys a temporary awaiter twice when its co_await initialises a
+// variable, and this one holds shared state.
 //
 // The job runs on a pool thread; the task resumes on the main thread at the frame's next drain of the
 // dispatcher, with the job's result or its exception. The job owns everything it reads (capture by
