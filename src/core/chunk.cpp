@@ -10,6 +10,7 @@
 #include "core/chunk_storage.h"
 #include "core/engine.h"
 #include "core/grid_rounding.h"
+#include "core/position_text.h"
 #include "core/terrain_generator.h"
 #include "runtime/log/log.h"
 #include "runtime/platform/device.h"
@@ -387,8 +388,8 @@ std::optional<Index> Chunk::PositionToVoxelIndex(glm::vec3 position) const {
   const glm::vec3 local = transform().InverseTransformPoint(position);
   const auto x = RoundHalfToEven(local.x), y = RoundHalfToEven(local.y), z = RoundHalfToEven(local.z);
   if (!x || !y || !z) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": the position (" + std::to_string(position.x) + ", " +
-                   std::to_string(position.y) + ", " + std::to_string(position.z) + ") has no voxel index; refused.");
+    rt::Log::Error("Voxaria: Chunk {}: the position {} has no voxel index; refused.", ChunkIndex.ToString(),
+                   PositionText(position));
     return std::nullopt;
   }
   return Index(*x, *y, *z);
