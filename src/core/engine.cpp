@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/chunk_manager.h"
 #include "core/chunk_storage.h"
@@ -34,8 +35,10 @@ constexpr int kLargestChunkSideLength = 1290;
 
 // ---- small helpers ----
 
-void StartupError(const std::string& text) {
-  rt::Log::Error(text);
+// A start-up error: logged, and a pause for inspection requested.
+template <typename... Args>
+void StartupError(fmt::format_string<Args...> format, Args&&... args) {
+  rt::Log::Error(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
   rt::Log::RequestDebugPause();
 }
 
@@ -101,13 +104,13 @@ void DrawSeedUntilNonZero() {
 void WriteSeedFile(const std::string& path) {
   std::string error;
   if (!rt::files::CreateDirectories(Engine::WorldPath.get(), &error)) {
-    rt::Log::Error("Voxaria: Cannot create the world folder " + Engine::WorldPath.get() + ": " + error + ". The seed " +
-                   std::to_string(Engine::WorldSeed) + " is kept for this session only.");
+    rt::Log::Error("Voxaria: Cannot create the world folder {}: {}. The seed {} is kept for this session only.",
+                   Engine::WorldPath.get(), error, Engine::WorldSeed.get());
     return;
   }
   if (!rt::files::WriteWholeFileAtomic(path, std::to_string(Engine::WorldSeed), &error))
-    rt::Log::Error("Voxaria: Cannot write the seed file " + path + ": " + error + ". The seed " +
-                   std::to_string(Engine::WorldSeed) + " is kept for this session only.");
+    rt::Log::Error("Voxaria: Cannot write the seed file {}: {}. The seed {} is kept for this session only.", path,
+                   error, Engine::WorldSeed.get());
 }
 
 void NewSeedForFile(const std::string& path) {
@@ -122,8 +125,8 @@ void SeedFromReadFile(const std::string& path, std::string_view bytes) {
     return;
   }
   // 0 means "no seed" to the terrain generator, which would ask for one for ever.
-  rt::Log::Error("Voxaria: The seed file " + path +
-                 " does not hold a non-zero 32-bit decimal number; a new seed replaces it.");
+  rt::Log::Error("Voxaria: The seed file {} does not hold a non-zero 32-bit decimal number; a new seed replaces it.",
+                 path);
   NewSeedForFile(path);
 }
 
@@ -199,9 +202,8 @@ bool CheckChunkSideLength() {
     return false;
   }
   if (side > kLargestChunkSideLength) {
-    StartupError("Voxaria: Chunk side length " + std::to_string(side) + " is too large! A chunk would hold more than " +
-                 std::to_string(std::numeric_limits<std::int32_t>::max()) + " voxels; use at most " +
-                 std::to_string(kLargestChunkSideLength) + ".");
+    StartupError("Voxaria: Chunk side length {} is too large! A chunk would hold more than {} voxels; use at most {}.",
+                 side, std::numeric_limits<std::int32_t>::max(), kLargestChunkSideLength);
     return false;
   }
   return true;
@@ -229,14 +231,14 @@ void FogAtTheSpawnDistance(rt::RenderSettings& settings) {
 }
 
 void CheckMaterialIndex(std::size_t id, int submeshIndex, int materialCount) {
-  const std::string voxel = "Voxaria: Voxel " + std::to_string(id);
   if (submeshIndex < 0)
-    StartupError(voxel + " has a material index lower than 0! Material index must be 0 or greater.");
+    StartupError("Voxaria: Voxel {} has a material index lower than 0! Material index must be 0 or greater.", id);
   // Without materials no index can be drawn, a negative one included.
   if (submeshIndex > materialCount - 1 || materialCount == 0)
-    StartupError(voxel + " uses material index " + std::to_string(submeshIndex) + ", but the chunk prefab only has " +
-                 std::to_string(materialCount) +
-                 " material(s) attached. Set a lower material index or attach more materials to the chunk prefab.");
+    StartupError(
+        "Voxaria: Voxel {} uses material index {}, but the chunk prefab only has {} material(s) attached. Set a lower "
+        "material index or attach more materials to the chunk prefab.",
+        id, submeshIndex, materialCount);
 }
 
 void CheckMaterialIndices() {
@@ -248,8 +250,7 @@ void CheckMaterialIndices() {
     const Voxel* type = entry->GetComponent<Voxel>();
     if (!type) {
       // Entry 0 was reported by the block-table check already.
-      if (id != 0)
-        StartupError("Voxaria: Voxel id " + std::to_string(id) + " does not have the Voxel component attached!");
+      if (id != 0) StartupError("Voxaria: Voxel id {} does not have the Voxel component attached!", id);
       continue;
     }
     CheckMaterialIndex(id, type->VSubmeshIndex, materialCount);
@@ -317,8 +318,10 @@ void Engine::NewWorldName() {
   rt::Prefs& prefs = rt::Runtime::Current().prefs();
   const int current = prefs.GetInt(kWorldNumberKey, 0);
   if (current == std::numeric_limits<int>::max()) {
-    rt::Log::Error("Voxaria: Cannot start a new world: world " + std::to_string(current) +
-                   " has the largest number there can be. Staying on the current world.");
+    rt::Log::Error(
+        "Voxaria: Cannot start a new world: world {} has the largest number there can be. Staying on the current "
+        "world.",
+        current);
     return;
   }
   prefs.SetInt(kWorldNumberKey, current + 1);
@@ -344,8 +347,10 @@ void Engine::GetSeed() {
     case rt::files::ReadStatus::Unreadable:
       // The file may still hold the world's real seed: never write over what could not be read.
       DrawSeedUntilNonZero();
-      rt::Log::Error("Voxaria: Cannot read the seed file " + path + ": " + file.error + ". Using the seed " +
-                     std::to_string(WorldSeed) + " for this session only; the file is left as it is.");
+      rt::Log::Error(
+          "Voxaria: Cannot read the seed file {}: {}. Using the seed {} for this session only; the file is left as it "
+          "is.",
+          path, file.error, WorldSeed.get());
       return;
   }
 }
@@ -378,7 +383,7 @@ glm::vec2 Engine::GetTextureOffset(std::uint16_t voxelId, FaceSide side) {
   if (!type) return {0.0f, 0.0f};
   const std::vector<glm::vec2>& cells = type->VTexture;
   if (cells.empty()) {
-    rt::Log::Warning("Voxaria: Block " + std::to_string(voxelId) + " has no defined textures! Using default texture.");
+    rt::Log::Warning("Voxaria: Block {} has no defined textures! Using default texture.", voxelId);
     return {0.0f, 0.0f};
   }
   if (!type->VCustomSides) return cells.front();

@@ -37,8 +37,9 @@ Chunk* ChunkOfHit(const rt::RaycastHit& hit) {
   const rt::Object* parent = object->parent();
   Chunk* chunk = parent ? parent->GetComponent<Chunk>() : nullptr;
   if (!chunk)
-    rt::Log::Warning("Voxaria: VoxelRaycast met the chunk part " + object->name +
-                     ", which is not the child of a chunk; no voxel is found.");
+    rt::Log::Warning(
+        "Voxaria: VoxelRaycast met the chunk part {}, which is not the child of a chunk; no voxel is found.",
+        object->name);
   return chunk;
 }
 
@@ -85,8 +86,9 @@ bool Engine::ChunkIndexInWorld(const Index& index) {
 std::optional<Index> Engine::PositionToChunkIndex(glm::vec3 position) {
   const int side = ChunkSideLength;
   if (side < 1) {
-    rt::Log::Error("Voxaria: PositionToChunkIndex: the chunk side length " + std::to_string(side) +
-                   " is below 1; the position " + PositionText(position) + " lies in no chunk.");
+    rt::Log::Error(
+        "Voxaria: PositionToChunkIndex: the chunk side length {} is below 1; the position {} lies in no chunk.", side,
+        PositionText(position));
     return std::nullopt;
   }
   const glm::vec3 scale = ChunkScale;
@@ -94,16 +96,16 @@ std::optional<Index> Engine::PositionToChunkIndex(glm::vec3 position) {
   for (int axis = 0; axis < 3; ++axis) {
     const std::optional<std::int32_t> global = RoundHalfToEven(double(position[axis] / scale[axis]));
     if (!global) {
-      rt::Log::Error("Voxaria: PositionToChunkIndex: the position " + PositionText(position) +
-                     " is not finite or lies outside the world; refused.");
+      rt::Log::Error("Voxaria: PositionToChunkIndex: the position {} is not finite or lies outside the world; refused.",
+                     PositionText(position));
       return std::nullopt;
     }
     chunk[axis] = static_cast<std::int32_t>(FloorDivide(*global, side));
   }
   const Index index(chunk[0], chunk[1], chunk[2]);
   if (!ChunkIndexInWorld(index)) {
-    rt::Log::Error("Voxaria: PositionToChunkIndex: the position " + PositionText(position) +
-                   " lies outside the world; refused.");
+    rt::Log::Error("Voxaria: PositionToChunkIndex: the position {} lies outside the world; refused.",
+                   PositionText(position));
     return std::nullopt;
   }
   return index;
@@ -126,8 +128,8 @@ std::optional<VoxelInfo> Engine::PositionToVoxelInfo(glm::vec3 position) {
 std::optional<glm::vec3> Engine::VoxelInfoToPosition(const VoxelInfo& voxelInfo) {
   const Chunk* chunk = voxelInfo.chunk.get();
   if (!chunk) {
-    rt::Log::Error("Voxaria: VoxelInfoToPosition: the chunk of voxel " + voxelInfo.index.ToString() +
-                   " is gone; it has no position.");
+    rt::Log::Error("Voxaria: VoxelInfoToPosition: the chunk of voxel {} is gone; it has no position.",
+                   voxelInfo.index.ToString());
     return std::nullopt;
   }
   return chunk->VoxelIndexToPosition(voxelInfo.index);
