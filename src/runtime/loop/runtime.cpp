@@ -37,9 +37,9 @@ bool Runtime::Invoke(Component& component, const char* hookName, const Call& cal
     call();
     return true;
   } catch (const std::exception& e) {
-    Log::Error(component.type().name + "." + hookName + ": " + e.what());
+    Log::Error("{}.{}: {}", component.type().name, hookName, e.what());
   } catch (...) {
-    Log::Error(component.type().name + "." + hookName + ": unknown exception");
+    Log::Error("{}.{}: unknown exception", component.type().name, hookName);
   }
   return false;
 }
@@ -118,7 +118,7 @@ std::unique_ptr<Object> Runtime::CloneTree(const Object& original) {
     for (const auto& c : src.components_) {
       const ComponentType& type = c->type();
       if (!type.create) {
-        Log::Error("Cannot copy component " + type.name + " of \"" + src.name + "\": it has no default constructor");
+        Log::Error("Cannot copy component {} of \"{}\": it has no default constructor", type.name, src.name);
         continue;
       }
       Component& made = copy->AddComponent(type.create(), type);

@@ -54,7 +54,7 @@ void TaskScheduler::Resume(Entry& entry) {
   entry.running = false;
   tRunning = saved;
   if (entry.root.done()) {
-    if (auto& ex = entry.root.handle().promise().exception) Log::Error("Task failed: " + DescribeException(ex));
+    if (auto& ex = entry.root.handle().promise().exception) Log::Error("Task failed: {}", DescribeException(ex));
     Erase(entry.id);
   } else if (entry.stopRequested) {
     Erase(entry.id);
@@ -131,7 +131,7 @@ void TaskScheduler::RunFrameWaits() {
     try {
       ready = Ready(entry);
     } catch (const std::exception& e) {
-      Log::Error(std::string("Task wait condition failed: ") + e.what());
+      Log::Error("Task wait condition failed: {}", e.what());
       Erase(id);
       continue;
     }
