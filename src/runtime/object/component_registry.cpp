@@ -27,6 +27,11 @@ const FieldInfo* ComponentType::FindField(std::string_view fieldName) const {
   return nullptr;
 }
 
+const std::function<void(Component&)>* ComponentType::FindOperation(std::string_view operationName) const {
+  const auto it = operations.find(operationName);
+  return it == operations.end() ? nullptr : &it->second;
+}
+
 void LoadContext::Error(const std::string& what) {
   ++errors;
   Log::Error(source + ": " + what);
@@ -39,8 +44,7 @@ Object* LoadContext::ResolvePath(std::string_view path) const {
   const std::size_t slash = path.find('/');
   const std::string_view first = path.substr(0, slash);
   for (const auto& r : runtime->roots())
-    if (r->name == first)
-      return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
+    if (r->name == first) return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
   return nullptr;
 }
 

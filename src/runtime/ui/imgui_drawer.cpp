@@ -10,7 +10,9 @@
 #include "runtime/log/log.h"
 #include "runtime/loop/runtime.h"
 #include "runtime/platform/window.h"
+#include "runtime/ui/font.h"
 #include "runtime/ui/gui_service.h"
+#include "runtime/ui/ui_service.h"
 
 namespace rt {
 
@@ -59,6 +61,10 @@ void DrawPanel(ImDrawList& list, const Rect& rect, ImU32 fill) {
   list.AddRect(Min(rect), Max(rect), kEdge, kRounding);
 }
 
+// The retained interface's text is laid out with the same font file; this size only sets how sharp its
+// glyphs are, since each line is drawn at its own size.
+constexpr float kRetainedFontBakeSize = 32.0f;
+
 }  // namespace
 
 ImGuiDrawer::ImGuiDrawer(Runtime& runtime, platform::Window& window) : runtime_(runtime) {
@@ -69,6 +75,7 @@ ImGuiDrawer::ImGuiDrawer(Runtime& runtime, platform::Window& window) : runtime_(
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  LoadRetainedFont(io);
   platformStarted_ = ImGui_ImplSDL2_InitForOpenGL(window.sdlWindow(), window.glContext());
   rendererStarted_ = platformStarted_ && ImGui_ImplOpenGL3_Init("#version 330 core");
   ready_ = platformStarted_ && rendererStarted_;
@@ -82,6 +89,12 @@ ImGuiDrawer::~ImGuiDrawer() {
   ImGui::DestroyContext(context_);
 }
 
+void ImGuiDrawer::LoadRetainedFont(ImGuiIO& io) {
+  io.Fonts->AddFontDefault();  // the immediate GUI keeps ImGui's own font
+  const std::filesystem::path path = Font::DefaultPath(runtime_);
+  if (!path.empty()) retainedFont_ = io.Fonts->AddFontFromFileTTF(path.string().c_str(), kRetainedFontBakeSize);
+}
+
 void ImGuiDrawer::HandleEvent(const SDL_Event& event) {
   if (!ready_) return;
   ImGui::SetCurrentContext(context_);
@@ -93,6 +106,8 @@ void ImGuiDrawer::Draw() {
   if (!ready_ || !gui) return;
   BeginImGuiFrame();
   ImDrawList& list = *ImGui::GetForegroundDrawList();
+  if (const UiService* ui = runtime_.GetService<UiService>())
+    for (const UiDrawItem& item : ui->DrawList()) DrawRetained(list, item);
   for (const GuiCommand& command : gui->Commands()) DrawCommand(list, command);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -132,6 +147,24 @@ void ImGuiDrawer::DrawCommand(ImDrawList& list, const GuiCommand& command) {
       break;
     }
   }
+}
+
+void ImGuiDrawer::DrawRetained(ImDrawList& list, const UiDrawItem& item) {
+  list.PushClipRect(Min(item.clip), Max(item.clip), true);
+  const Rect& r = item.rect;
+  const ImU32 color = ToImColor(item.color);
+  if (item.kind == UiDrawItem::Kind::Text) {
+    ImFont* font = retainedFont_ ? retainedFont_ : ImGui::GetFont();
+    list.AddText(font, item.fontSize, Min(r), color, item.text.c_str(), item.text.c_str() + item.text.size());
+  } else if (!item.texture || item.texture->width() <= 0 || item.texture->height() <= 0) {
+    list.AddRectFilled(Min(r), Max(r), color);
+  } else {
+    const GlTexture& picture = pictures_.Get(item.texture);
+    const ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture.id()));
+    // Texture rows run bottom-up, the GUI's top-down: the rectangle's top edge takes the larger v.
+    list.AddImage(id, Min(r), Max(r), ImVec2(item.uvMin.x, item.uvMax.y), ImVec2(item.uvMax.x, item.uvMin.y), color);
+  }
+  list.PopClipRect();
 }
 
 void ImGuiDrawer::DrawPicture(ImDrawList& list, const GuiCommand& command) {
