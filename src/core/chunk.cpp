@@ -92,7 +92,7 @@ void Chunk::OnCreate() {
   ChunkManager::RegisterChunk(*this);
   voxelData_.assign(std::size_t(squaredSideLength_) * std::size_t(sideLength_), 0);
   const glm::vec3 grid = ChunkIndex.ToVector() * float(sideLength_);
-  transform().SetPosition(grid * transform().localScale);
+  transform().SetPosition(grid * transform().localScale());
 }
 
 void Chunk::OnDestroy() { ChunkManager::UnregisterChunk(*this); }
