@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "runtime/input/input_service.h"
 #include "runtime/log/log.h"
 #include "runtime/loop/runtime.h"
 #include "runtime/platform/window.h"
@@ -108,6 +109,8 @@ void ImGuiDrawer::Draw() {
   ImDrawList& list = *ImGui::GetForegroundDrawList();
   if (const UiService* ui = runtime_.GetService<UiService>())
     for (const UiDrawItem& item : ui->DrawList()) DrawRetained(list, item);
+  if (const InputService* input = runtime_.GetService<InputService>(); input && input->touchControls().visible())
+    DrawTouchControls(list, input->touchControls());
   for (const GuiCommand& command : gui->Commands()) DrawCommand(list, command);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -165,6 +168,25 @@ void ImGuiDrawer::DrawRetained(ImDrawList& list, const UiDrawItem& item) {
     list.AddImage(id, Min(r), Max(r), ImVec2(item.uvMin.x, item.uvMax.y), ImVec2(item.uvMax.x, item.uvMin.y), color);
   }
   list.PopClipRect();
+}
+
+// Rings and discs, faint enough to play through: the stick where the finger holds it (or at rest), and
+// the jump button, brighter while pressed.
+void ImGuiDrawer::DrawTouchControls(ImDrawList& list, const TouchControls& controls) {
+  const float height = static_cast<float>(runtime_.screen().height);
+  const TouchControls::Layout layout =
+      TouchControls::LayoutFor(glm::vec2(static_cast<float>(runtime_.screen().width), height));
+  const auto gui = [height](glm::vec2 p) { return ImVec2(p.x, height - p.y); };
+  const glm::vec2 centre = controls.stickCentre().value_or(layout.stickRest);
+  const glm::vec2 knob = centre + controls.stick() * layout.stickRadius;
+  list.AddCircle(gui(centre), layout.stickRadius, IM_COL32(255, 255, 255, 90), 48, 3.0f);
+  list.AddCircleFilled(gui(knob), 0.4f * layout.stickRadius, IM_COL32(255, 255, 255, 110), 32);
+  const ImU32 jumpFill = controls.jumpHeld() ? IM_COL32(255, 255, 255, 140) : IM_COL32(255, 255, 255, 60);
+  list.AddCircleFilled(gui(layout.jumpCentre), layout.jumpRadius, jumpFill, 40);
+  const float r = 0.45f * layout.jumpRadius;  // an upward arrow
+  const ImVec2 c = gui(layout.jumpCentre);
+  list.AddTriangleFilled(ImVec2(c.x, c.y - r), ImVec2(c.x - r, c.y + 0.6f * r), ImVec2(c.x + r, c.y + 0.6f * r),
+                         IM_COL32(255, 255, 255, 200));
 }
 
 void ImGuiDrawer::DrawPicture(ImDrawList& list, const GuiCommand& command) {

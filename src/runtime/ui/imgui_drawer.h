@@ -1,6 +1,7 @@
 // Draws the user interface with Dear ImGui over the rendered world: each frame, first the retained
 // interface's draw list (UiService: images and texts, canvas by canvas), then the GuiService's recorded
-// immediate-mode commands (boxes, labels, buttons, windows), in their order.
+// immediate-mode commands (boxes, labels, buttons, windows), in their order. The on-screen touch controls
+// come between the two, once a touch has been seen.
 //
 // Dear ImGui only draws here. Clicks are already resolved by the GuiService from the game's input, so the
 // GUI behaves the same with and without a window; ImGui is told never to touch the system cursor, which the
@@ -30,6 +31,7 @@ class Runtime;
 class Texture;
 struct GuiCommand;
 struct UiDrawItem;
+class TouchControls;
 
 namespace platform {
 class Window;
@@ -57,6 +59,7 @@ class ImGuiDrawer : public Service {
   void DrawPicture(ImDrawList& list, const GuiCommand& command);
   void LoadRetainedFont(ImGuiIO& io);
   void DrawRetained(ImDrawList& list, const UiDrawItem& item);
+  void DrawTouchControls(ImDrawList& list, const TouchControls& controls);
 
   Runtime& runtime_;
   ImGuiContext* context_ = nullptr;

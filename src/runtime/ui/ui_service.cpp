@@ -41,7 +41,14 @@ struct UiService::Walk {
   std::vector<ScrollRect*> scrolls;
 };
 
-UiService::UiService(Runtime& runtime) : runtime_(runtime) {}
+UiService::UiService(Runtime& runtime) : runtime_(runtime) {
+  // A finger that lands on the interface points and clicks; it does not take the stick or the jump.
+  if (InputService* input = runtime.GetService<InputService>())
+    input->touchControls().SetPointerOnlyAt([&runtime](glm::vec2 at) {
+      const UiService* ui = runtime.GetService<UiService>();
+      return ui && ui->HitTest(at) != nullptr;
+    });
+}
 UiService::~UiService() = default;
 
 const Font& UiService::font() {
