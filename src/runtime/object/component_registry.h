@@ -13,8 +13,10 @@
 // arrays, and references to templates or objects (Handle<Object>, Handle<SomeComponent>). Other runtime
 // modules add their own (meshes, materials) next to their types.
 //
-// Describe may also name public operations without arguments (f.Operation("SaveGame", &Panel::SaveGame)),
-// which data can then bind to by name, as a button's click does.
+// A type may also name public operations without arguments, so that data (an animation event, a button's
+// binding) can call them by name:
+//
+//   static void Describe(rt::FieldTable<Hand>& f) { f.Operation("OnSwing", &Hand::OnSwing); }
 #pragma once
 
 #include <functional>
@@ -189,17 +191,21 @@ struct FieldInfo {
   std::function<void(const Component&, Component&, CloneContext&)> copy;
 };
 
+struct OperationInfo {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
 class ComponentType {
  public:
   std::string name;
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
-  // Public operations without arguments that scene data may name (a button's click binding, for one).
-  std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
+  std::vector<OperationInfo> operations;
 
   const FieldInfo* FindField(std::string_view fieldName) const;
-  const std::function<void(Component&)>* FindOperation(std::string_view operationName) const;
+  const OperationInfo* FindOperation(std::string_view operationName) const;
 };
 
 template <class C>
@@ -221,10 +227,9 @@ class FieldTable {
     return *this;
   }
 
-  // A public operation that data may bind to by name: f.Operation("SaveGame", &InventoryScript::SaveGame).
-  template <class R>
-  FieldTable& Operation(std::string name, R (C::*method)()) {
-    type_.operations[std::move(name)] = [method](Component& c) { (static_cast<C&>(c).*method)(); };
+  FieldTable& Operation(std::string name, void (C::*operation)()) {
+    type_.operations.push_back(
+        OperationInfo{std::move(name), [operation](Component& c) { (static_cast<C&>(c).*operation)(); }});
     return *this;
   }
 
@@ -273,5 +278,9 @@ const ComponentType& ComponentRegistry::Get() {
   byType_.emplace(key, std::move(type));
   return ref;
 }
+
+// Calls the operation `name` on every component of `object` whose type names one, in component order;
+// returns how many were called. A call that throws is logged and the others still run.
+int CallOperation(Object& object, std::string_view name);
 
 }  // namespace rt

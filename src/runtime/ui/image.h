@@ -2,10 +2,12 @@
 // tinted by its colour.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
+#include "runtime/render/sprite.h"
+#include "runtime/render/texture_field.h"
 #include "runtime/ui/graphic.h"
-#include "runtime/ui/sprite.h"
 
 namespace rt {
 
@@ -16,7 +18,7 @@ class Image : public Graphic {
     f.Field("sprite", &Image::sprite).Field("color", &Image::color).Field("raycastTarget", &Image::raycastTarget);
   }
 
-  Sprite sprite;
+  std::shared_ptr<Sprite> sprite;  // none: a plain rectangle
 };
 
 }  // namespace rt

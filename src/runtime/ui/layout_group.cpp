@@ -31,8 +31,8 @@ float PreferredOnAxis(const Object& object, const Font& font, int axis) {
   if (const LayoutGroup* group = object.GetComponent<LayoutGroup>(); group && group->enabled())
     return group->PreferredSize(font)[axis];
   if (const Text* text = object.GetComponent<Text>(); text && text->enabled()) return text->PreferredSize(font)[axis];
-  if (const Image* image = object.GetComponent<Image>(); image && image->enabled() && image->sprite.valid())
-    return image->sprite.size[axis];
+  if (const Image* image = object.GetComponent<Image>(); image && image->enabled() && image->sprite)
+    return axis == 0 ? image->sprite->rect().width : image->sprite->rect().height;
   return 0.0f;
 }
 

@@ -30,7 +30,7 @@ void OperationBinding::Invoke() const {
     return;
   }
   try {
-    (*call)(*receiver);
+    call->call(*receiver);
   } catch (const std::exception& e) {
     Log::Error("UI: {}.{} failed: {}", component, operation, e.what());
   }

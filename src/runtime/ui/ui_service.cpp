@@ -186,10 +186,10 @@ void UiService::AddDrawItems(const Placed& placed, std::vector<UiDrawItem>& out)
     item.rect = ToGui(placed.rect, placed.scale);
     item.clip = clip;
     item.color = image->color;
-    if (image->sprite.valid()) {
-      item.texture = image->sprite.texture;
-      item.uvMin = image->sprite.uvMin();
-      item.uvMax = image->sprite.uvMax();
+    if (image->sprite) {
+      item.texture = image->sprite->texture();
+      item.uvMin = image->sprite->uvMin();
+      item.uvMax = image->sprite->uvMax();
     }
     out.push_back(std::move(item));
     return;
