@@ -10,6 +10,7 @@
 #include "core/chunk_storage.h"
 #include "core/engine.h"
 #include "core/grid_rounding.h"
+#include "core/position_text.h"
 #include "core/terrain_generator.h"
 #include "runtime/log/log.h"
 #include "runtime/platform/device.h"
@@ -81,21 +82,25 @@ void Chunk::OnCreate() {
   sideLength_ = Engine::ChunkSideLength;
   if (sideLength_ < 1) {
     // Nothing can be stored; the walk then reads every voxel as unloaded and drops every write.
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": the chunk side length " +
-                   std::to_string(sideLength_) + " is below 1; the chunk holds no voxels.");
+    rt::Log::Error("Voxaria: Chunk {}: the chunk side length {} is below 1; the chunk holds no voxels.",
+                   ChunkIndex.ToString(), sideLength_);
     sideLength_ = 0;
   }
   squaredSideLength_ = sideLength_ * sideLength_;
   NeighborChunks = {};
   meshCreator = rt::Handle<ChunkMeshBuilder>(GetComponent<ChunkMeshBuilder>());
   Fresh = true;
+  RefreshAfterFrameStep();
   ChunkManager::RegisterChunk(*this);
   voxelData_.assign(std::size_t(squaredSideLength_) * std::size_t(sideLength_), 0);
   const glm::vec3 grid = ChunkIndex.ToVector() * float(sideLength_);
   transform().SetPosition(grid * transform().localScale());
 }
 
-void Chunk::OnDestroy() { ChunkManager::UnregisterChunk(*this); }
+void Chunk::OnDestroy() {
+  ChunkManager::UnregisterChunk(*this);
+  WakeChunksAround();  // a neighbour slot that goes empty no longer holds a chunk back
+}
 
 // ---- voxel access that follows neighbours ----
 
@@ -134,9 +139,8 @@ void Chunk::SetVoxel(int x, int y, int z, std::uint16_t data, bool updateMesh) {
 // ---- voxel access inside this chunk only ----
 
 void Chunk::LogOutside(int x, int y, int z, std::string_view operation) const {
-  rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": " + std::string(operation) + " at (" +
-                 std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) +
-                 ") lies outside the chunk; refused.");
+  rt::Log::Error("Voxaria: Chunk {}: {} at ({}, {}, {}) lies outside the chunk; refused.", ChunkIndex.ToString(),
+                 operation, x, y, z);
 }
 
 std::optional<std::uint16_t> Chunk::GetVoxelSimple(int x, int y, int z) const {
@@ -149,8 +153,8 @@ std::optional<std::uint16_t> Chunk::GetVoxelSimple(int x, int y, int z) const {
 
 std::optional<std::uint16_t> Chunk::GetVoxelSimple(int arrayIndex) const {
   if (arrayIndex < 0 || arrayIndex >= GetDataLength()) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": GetVoxelSimple at array index " +
-                   std::to_string(arrayIndex) + " lies outside the chunk; refused.");
+    rt::Log::Error("Voxaria: Chunk {}: GetVoxelSimple at array index {} lies outside the chunk; refused.",
+                   ChunkIndex.ToString(), arrayIndex);
     return std::nullopt;
   }
   return voxelData_[std::size_t(arrayIndex)];
@@ -167,8 +171,8 @@ bool Chunk::SetVoxelSimple(int x, int y, int z, std::uint16_t data) {
 
 bool Chunk::SetVoxelSimple(int arrayIndex, std::uint16_t data) {
   if (arrayIndex < 0 || arrayIndex >= GetDataLength()) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": SetVoxelSimple at array index " +
-                   std::to_string(arrayIndex) + " lies outside the chunk; refused.");
+    rt::Log::Error("Voxaria: Chunk {}: SetVoxelSimple at array index {} lies outside the chunk; refused.",
+                   ChunkIndex.ToString(), arrayIndex);
     return false;
   }
   voxelData_[std::size_t(arrayIndex)] = data;
@@ -246,7 +250,7 @@ void Chunk::CreateVoxel() {
   if (!generator) {
     // A chunk template without a generator cannot fill its voxels; the chunk stays empty but takes part
     // in the world's life like any other, so its neighbours are not held back waiting for it.
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + " has no terrain generator; it stays empty.");
+    rt::Log::Error("Voxaria: Chunk {} has no terrain generator; it stays empty.", ChunkIndex.ToString());
     Empty = true;
     VoxelsDone = true;
     return;
@@ -259,8 +263,8 @@ void Chunk::CreateVoxel() {
 bool Chunk::TryLoadVoxelData() {
   auto* files = GetComponent<ChunkStorage>();
   if (!files) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() +
-                   " has no ChunkDataFiles component; its stored voxels cannot be loaded.");
+    rt::Log::Error("Voxaria: Chunk {} has no ChunkDataFiles component; its stored voxels cannot be loaded.",
+                   ChunkIndex.ToString());
     return false;
   }
   return files->LoadData();
@@ -275,7 +279,8 @@ void Chunk::ReleaseChunkDataRequest() {
 
 void Chunk::AddToQueueWhenReady() {
   if (readinessTask_ != 0 && runtime().tasks().IsRunning(readinessTask_)) {
-    // A routine already waits and checks every frame; only the check a new one would make at once is left.
+    // A routine already waits and checks whenever voxels arrive around; only the check a new one would
+    // make at once is left.
     if (VoxelsDone && PresentNeighboursHaveVoxels()) ChunkManager::AddChunkToUpdateQueue(*this);
     return;
   }
@@ -298,26 +303,44 @@ rt::Task Chunk::AddToQueueWhenReadyRoutine() {
     }
     // A new spawn request replaces the sequence: the chunk stays Fresh and is prepared again later.
     if (ChunkManager::StopSpawning) co_return;
-    co_await rt::NextFrame{};
+    // Only voxels arriving here or around, a neighbour going, or a stop can change the answer.
+    co_await rt::WaitSignals{&neighbourhoodChanged_, &ChunkManager::SpawnStopped.get()};
   }
+}
+
+void Chunk::VoxelsArrived() {
+  if (VoxelsDone) WakeChunksAround();
+}
+
+// This chunk and the six at the grid positions around it, whose slots may hold it.
+void Chunk::WakeChunksAround() const {
+  const_cast<rt::Signal&>(neighbourhoodChanged_).Raise();
+  if (!ChunkManager::Initialized) return;
+  for (const Index& step : kSlotOffsets)
+    if (Chunk* around = ChunkManager::GetChunkComponent(ChunkIndex.x + step.x, ChunkIndex.y + step.y,
+                                                        ChunkIndex.z + step.z))
+      around->neighbourhoodChanged_.Raise();
+}
+
+void Chunk::RefreshAfterFrameStep() {
+  SetHookActive(rt::ComponentList::LateUpdate, EnableTimeout || FlaggedToUpdate || flaggedToRemove);
 }
 
 void Chunk::RebuildMesh() {
   ChunkMeshBuilder* creator = meshCreator.get();
   if (!creator) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + " has no ChunkMeshCreator; no mesh is built.");
+    rt::Log::Error("Voxaria: Chunk {} has no ChunkMeshCreator; no mesh is built.", ChunkIndex.ToString());
     return;
   }
   creator->RebuildMesh();
   ConnectNeighbors();
 }
 
-void Chunk::OnUpdate() { ChunkManager::SavesThisFrame = 0; }
-
 void Chunk::OnLateUpdate() {
   CountLifetime();
   RebuildIfFlagged();
   RemoveIfFlagged();
+  RefreshAfterFrameStep();
 }
 
 void Chunk::CountLifetime() {
@@ -330,9 +353,19 @@ void Chunk::RebuildIfFlagged() {
   // Without voxels (or meshes) the flag stays set and the rebuild happens in a later frame. A chunk that
   // waits for its first mesh (a neighbour's tree reaching in flags it) gets it from the update queue,
   // within the frame budget and from the same voxels: a rebuild here would be thrown away.
-  if (!FlaggedToUpdate || !VoxelsDone || DisableMesh || !Engine::GenerateMeshes || Fresh) return;
+  if (!FlaggedToUpdate || !VoxelsDone || DisableMesh || !Engine::GenerateMeshes || WaitsForAFirstMesh()) return;
   FlaggedToUpdate = false;
   RebuildMesh();
+}
+
+// Queued, or a spawn sequence runs that may still prepare the neighbours it waits for. A Fresh chunk
+// whose readiness no running sequence will complete (the outer ring, whose outward neighbours never get
+// voxels) is rebuilt after the frame like any other, so what a tree wrote into it is drawn.
+bool Chunk::WaitsForAFirstMesh() const {
+  if (!Fresh) return false;
+  if (ChunkManager::SpawningChunks) return true;
+  const auto& queue = ChunkManager::chunkUpdateQueue.get();
+  return std::any_of(queue.begin(), queue.end(), [this](const rt::Handle<Chunk>& q) { return q.get() == this; });
 }
 
 void Chunk::RemoveIfFlagged() {
@@ -360,7 +393,7 @@ void Chunk::SaveChunkData() {
   if (!VoxelsDone) return;
   auto* files = GetComponent<ChunkStorage>();
   if (!files) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + " has no ChunkDataFiles component; it is not saved.");
+    rt::Log::Error("Voxaria: Chunk {} has no ChunkDataFiles component; it is not saved.", ChunkIndex.ToString());
     return;
   }
   files->SaveData();
@@ -368,8 +401,9 @@ void Chunk::SaveChunkData() {
 
 rt::Task Chunk::RequestVoxelData() {
   if (Engine::EnableMultiplayer)
-    rt::Log::Warning("Voxaria: Chunk " + ChunkIndex.ToString() +
-                     ": the multiplayer client is not available; its voxels cannot be requested from a server.");
+    rt::Log::Warning(
+        "Voxaria: Chunk {}: the multiplayer client is not available; its voxels cannot be requested from a server.",
+        ChunkIndex.ToString());
   // Until the peer is a connected client no request can be open.
   while (!ConnectedAsClient()) {
     CurrentChunkDataRequests = 0;
@@ -387,8 +421,8 @@ std::optional<Index> Chunk::PositionToVoxelIndex(glm::vec3 position) const {
   const glm::vec3 local = transform().InverseTransformPoint(position);
   const auto x = RoundHalfToEven(local.x), y = RoundHalfToEven(local.y), z = RoundHalfToEven(local.z);
   if (!x || !y || !z) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": the position (" + std::to_string(position.x) + ", " +
-                   std::to_string(position.y) + ", " + std::to_string(position.z) + ") has no voxel index; refused.");
+    rt::Log::Error("Voxaria: Chunk {}: the position {} has no voxel index; refused.", ChunkIndex.ToString(),
+                   PositionText(position));
     return std::nullopt;
   }
   return Index(*x, *y, *z);

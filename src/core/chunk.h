@@ -35,6 +35,15 @@ namespace Voxaria {
 
 class Chunk : public rt::Component {
  public:
+  // Writes to the life flags keep the chunk's after-frame step (and its neighbours' readiness) in step:
+  // the step runs only while the chunk has something to do after a frame.
+  struct LifeChanged {
+    void operator()(Chunk& chunk) const { chunk.RefreshAfterFrameStep(); }
+  };
+  struct VoxelsChanged {
+    void operator()(Chunk& chunk) const { chunk.VoxelsArrived(); }
+  };
+
   static constexpr std::string_view kTypeName = "Voxaria.Chunk";
   static void Describe(rt::FieldTable<Chunk>& f) {
     f.Field("MeshContainer", &Chunk::MeshContainer).Field("ChunkCollider", &Chunk::ChunkCollider);
@@ -44,9 +53,9 @@ class Chunk : public rt::Component {
   Index ChunkIndex;
   bool DisableMesh = false;    // no mesh is ever built for it
   bool Empty = false;          // every voxel is 0
-  bool EnableTimeout = false;  // Lifetime counts and the chunk times out
-  bool FlaggedToUpdate = false;
-  bool VoxelsDone = false;  // the voxels were loaded, generated or received
+  rt::Notified<bool, Chunk, LifeChanged> EnableTimeout{*this, false};  // Lifetime counts; the chunk times out
+  rt::Notified<bool, Chunk, LifeChanged> FlaggedToUpdate{*this, false};
+  rt::Notified<bool, Chunk, VoxelsChanged> VoxelsDone{*this, false};  // loaded, generated or received
   bool Fresh = true;        // not yet through the update queue
   float Lifetime = 0.0f;
 
@@ -132,15 +141,20 @@ class Chunk : public rt::Component {
   // ---- life ----
   void FlagToUpdate() { FlaggedToUpdate = true; }
   // Saved (within the per-frame budget) and destroyed after a frame.
-  void FlagToRemove() { flaggedToRemove = true; }
+  void FlagToRemove() {
+    flaggedToRemove = true;
+    RefreshAfterFrameStep();
+  }
   bool IsFlaggedToRemove() const { return flaggedToRemove; }
   // A spawn sequence found the chunk back in range before its removal came.
-  void ClearRemovalFlag() { flaggedToRemove = false; }
+  void ClearRemovalFlag() {
+    flaggedToRemove = false;
+    RefreshAfterFrameStep();
+  }
   // The mesh creator's rebuild, then ConnectNeighbors.
   void RebuildMesh();
-  // Every frame: a new frame's removal budget.
-  void OnUpdate() override;
-  // After every frame: timeout, rebuild, removal, in that order.
+  // After a frame in which the chunk has something to do (a timeout that counts, a rebuild, a removal):
+  // timeout, rebuild, removal, in that order. The chunk manager starts each frame's removal budget.
   void OnLateUpdate() override;
   // For a client that takes this chunk's voxels from the server: waits for a connection and a free
   // request slot, then asks. Run it with StartTask on the chunk.
@@ -168,6 +182,10 @@ class Chunk : public rt::Component {
 
   rt::Task AddToQueueWhenReadyRoutine();
   bool PresentNeighboursHaveVoxels() const;
+  void RefreshAfterFrameStep();
+  void VoxelsArrived();
+  void WakeChunksAround() const;
+  bool WaitsForAFirstMesh() const;
   void CountLifetime();
   void RebuildIfFlagged();
   void RemoveIfFlagged();
@@ -180,6 +198,9 @@ class Chunk : public rt::Component {
   // The readiness routine that is waiting, if any: a second start while it waits adds nothing it would
   // not do itself.
   rt::TaskId readinessTask_ = 0;
+  // Raised when this chunk or a chunk around it gets its voxels or goes: what the readiness routine waits
+  // for, rather than looking every frame.
+  rt::Signal neighbourhoodChanged_;
 };
 
 }  // namespace Voxaria

@@ -54,7 +54,7 @@ void TaskScheduler::Resume(Entry& entry) {
   entry.running = false;
   tRunning = saved;
   if (entry.root.done()) {
-    if (auto& ex = entry.root.handle().promise().exception) Log::Error("Task failed: " + DescribeException(ex));
+    if (auto& ex = entry.root.handle().promise().exception) Log::Error("Task failed: {}", DescribeException(ex));
     Erase(entry.id);
   } else if (entry.stopRequested) {
     Erase(entry.id);
@@ -78,6 +78,28 @@ void TaskScheduler::Suspend(std::coroutine_handle<> at, WaitKind kind, double se
   if (kind == WaitKind::GameTime) entry->wakeAt = self->time_.time + seconds;
   if (kind == WaitKind::RealTime) entry->wakeAt = self->time_.unscaledTime + seconds;
   (kind == WaitKind::EndOfFrame ? self->endOfFrameQueue_ : self->frameQueue_).push_back(entry->id);
+}
+
+TaskId TaskScheduler::SuspendExternal(std::coroutine_handle<> at) {
+  Entry* entry = static_cast<Entry*>(tRunning.entry);
+  if (!tRunning.scheduler || !entry) {
+    Log::Error("A task waited for background work outside the task scheduler; it is abandoned.");
+    return 0;
+  }
+  entry->resumeAt = at;
+  entry->kind = WaitKind::External;
+  entry->condition = nullptr;
+  entry->yieldedInFrame = tRunning.scheduler->time_.frameCount;
+  return entry->id;
+}
+
+void TaskScheduler::Wake(TaskId id) {
+  const auto it = entries_.find(id);
+  if (it == entries_.end()) return;
+  Entry& entry = *it->second;
+  if (entry.running || entry.kind != WaitKind::External) return;  // not waiting on a wake
+  entry.kind = WaitKind::NextFrame;
+  Resume(entry);
 }
 
 TaskScheduler::Parked TaskScheduler::Park(std::coroutine_handle<> at) {
@@ -116,6 +138,7 @@ bool TaskScheduler::Ready(const Entry& entry) const {
       return entry.condition && entry.condition();
     case WaitKind::EndOfFrame:
       return true;
+    case WaitKind::External:
     case WaitKind::Signal:
       return false;
   }
@@ -133,7 +156,7 @@ void TaskScheduler::RunFrameWaits() {
     try {
       ready = Ready(entry);
     } catch (const std::exception& e) {
-      Log::Error(std::string("Task wait condition failed: ") + e.what());
+      Log::Error("Task wait condition failed: {}", e.what());
       Erase(id);
       continue;
     }

@@ -37,9 +37,14 @@ class TaskScheduler {
   void RunEndOfFrameWaits();
 
   // Called by the waits from inside a running task.
-  enum class WaitKind { NextFrame, EndOfFrame, GameTime, RealTime, Condition, Signal };
+  enum class WaitKind { NextFrame, EndOfFrame, GameTime, RealTime, Condition, External, Signal };
   static void Suspend(std::coroutine_handle<> at, WaitKind kind, double seconds = 0.0,
                       std::function<bool()> condition = {});
+  // A wait that something outside the frame ends (a pool job, a semaphore): the running task suspends
+  // until Wake is called with the returned id on the main thread. 0 when no task is running here.
+  static TaskId SuspendExternal(std::coroutine_handle<> at);
+  // Resumes a task suspended by SuspendExternal; nothing when it has ended or was stopped meanwhile.
+  void Wake(TaskId id);
   // A wait for a signal parks the task outside every queue until Wake; the running task's scheduler, id
   // and wait number are what the signal keeps.
   struct Parked {
@@ -48,6 +53,7 @@ class TaskScheduler {
     std::uint64_t wait = 0;
   };
   static Parked Park(std::coroutine_handle<> at);
+  // Queues a task parked by Park for the next run of the frame waits, unless it has moved on since.
   void Wake(TaskId task, std::uint64_t wait);
 
  private:
