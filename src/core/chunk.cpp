@@ -317,8 +317,8 @@ void Chunk::WakeChunksAround() const {
   const_cast<rt::Signal&>(neighbourhoodChanged_).Raise();
   if (!ChunkManager::Initialized) return;
   for (const Index& step : kSlotOffsets)
-    if (Chunk* around = ChunkManager::GetChunkComponent(ChunkIndex.x + step.x, ChunkIndex.y + step.y,
-                                                        ChunkIndex.z + step.z))
+    if (Chunk* around =
+            ChunkManager::GetChunkComponent(ChunkIndex.x + step.x, ChunkIndex.y + step.y, ChunkIndex.z + step.z))
       around->neighbourhoodChanged_.Raise();
 }
 

@@ -51,12 +51,12 @@ class Chunk : public rt::Component {
 
   // ---- where the chunk is and where it stands in its life ----
   Index ChunkIndex;
-  bool DisableMesh = false;    // no mesh is ever built for it
-  bool Empty = false;          // every voxel is 0
+  bool DisableMesh = false;                                            // no mesh is ever built for it
+  bool Empty = false;                                                  // every voxel is 0
   rt::Notified<bool, Chunk, LifeChanged> EnableTimeout{*this, false};  // Lifetime counts; the chunk times out
   rt::Notified<bool, Chunk, LifeChanged> FlaggedToUpdate{*this, false};
   rt::Notified<bool, Chunk, VoxelsChanged> VoxelsDone{*this, false};  // loaded, generated or received
-  bool Fresh = true;        // not yet through the update queue
+  bool Fresh = true;                                                  // not yet through the update queue
   float Lifetime = 0.0f;
 
   // ---- editor-set templates for the extra children that the mesh builder makes ----

@@ -82,6 +82,8 @@ void ChunkManager::OnCreate() {
 void ChunkManager::OnUpdate() {
   // A new frame's removal budget, before any chunk's after-frame step.
   SavesThisFrame = 0;
+  // However StopSpawning was set, readiness routines that wait for voxels hear of it in this frame.
+  if (StopSpawning) SpawnStopped->Raise();
   if (pendingSpawn == 1 && doneSpawning) {
     pendingSpawn = 0;
     StartSpawnSequence(pendingSpawnIndex);

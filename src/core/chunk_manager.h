@@ -55,7 +55,8 @@ class ChunkManager : public rt::Component {
   static inline rt::PerRuntime<int> SavesThisFrame;
   static inline rt::PerRuntime<bool> SpawningChunks;  // a spawn sequence runs
   static inline rt::PerRuntime<bool> StopSpawning;    // the running sequence and waiting readiness routines stop
-  // Raised when StopSpawning is set: waiting readiness routines look at it then rather than every frame.
+  // Raised when a request sets StopSpawning, and in every frame that begins with it set: waiting readiness
+  // routines look at it then rather than every frame.
   static inline rt::PerRuntime<rt::Signal> SpawnStopped;
   static inline rt::PerRuntime<bool> Initialized;
 

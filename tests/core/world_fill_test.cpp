@@ -66,4 +66,24 @@ TEST_F(WorldFillTest, TheWorldSceneMeshesEveryChunkWhoseNeighboursArePrepared) {
   EXPECT_EQ(Errors(), 0);
 }
 
+// The outer ring of prepared chunks never gets a first mesh from the queue (their outward neighbours are
+// never prepared), yet trees planted from inside reach into them and flag them: once no sequence runs
+// they are rebuilt after the frame, so no tree is cut in half at the world's edge and no prepared chunk
+// is left waiting with a rebuild it never gets.
+TEST_F(WorldFillTest, OuterRingChunksThatTreesReachIntoAreDrawn) {
+  ASSERT_TRUE(runtime.LoadSceneNow(1));
+  runtime.StepFrames(5);
+  ASSERT_FALSE(ChunkManager::SpawningChunks.get());
+  runtime.StepFrames(2);
+  int outerRingDrawn = 0;
+  for (const auto& [key, chunk] : ChunkManager::Chunks.get()) {
+    if (!chunk->VoxelsDone) continue;
+    EXPECT_FALSE(chunk->FlaggedToUpdate) << key << " is still waiting for its rebuild";
+    const auto& mesh = chunk->GetComponent<rt::MeshFilter>()->sharedMesh;
+    if (chunk->Fresh && mesh && mesh->VertexCount() > 0) ++outerRingDrawn;
+  }
+  EXPECT_GT(outerRingDrawn, 0) << "some trees of the survival world reach into the outer ring";
+  EXPECT_EQ(Errors(), 0);
+}
+
 }  // namespace
