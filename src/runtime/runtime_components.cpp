@@ -1,5 +1,7 @@
 #include "runtime/runtime_components.h"
 
+#include "runtime/anim/animation.h"
+#include "runtime/anim/animator.h"
 #include "runtime/object/component_registry.h"
 #include "runtime/physics/box_collider.h"
 #include "runtime/physics/capsule_collider.h"
@@ -24,6 +26,8 @@ void RegisterRuntimeComponents() {
   registry.Register<CapsuleCollider>();
   registry.Register<MeshCollider>();
   registry.Register<Rigidbody>();
+  registry.Register<Animator>();
+  registry.Register<Animation>();
 }
 
 }  // namespace rt

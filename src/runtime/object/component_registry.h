@@ -12,6 +12,11 @@
 // Field kinds come from FieldCodec specialisations: numbers, truth values, texts, vectors, enumerations,
 // arrays, and references to templates or objects (Handle<Object>, Handle<SomeComponent>). Other runtime
 // modules add their own (meshes, materials) next to their types.
+//
+// A type may also name public operations without arguments, so that data (an animation event, a button's
+// binding) can call them by name:
+//
+//   static void Describe(rt::FieldTable<Hand>& f) { f.Operation("OnSwing", &Hand::OnSwing); }
 #pragma once
 
 #include <functional>
@@ -185,14 +190,21 @@ struct FieldInfo {
   std::function<void(const Component&, Component&, CloneContext&)> copy;
 };
 
+struct OperationInfo {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
 class ComponentType {
  public:
   std::string name;
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
 
   const FieldInfo* FindField(std::string_view fieldName) const;
+  const OperationInfo* FindOperation(std::string_view operationName) const;
 };
 
 template <class C>
@@ -210,6 +222,12 @@ class FieldTable {
         [member](const Component& src, Component& dst, CloneContext& ctx) {
           FieldCodec<M>::Copy(static_cast<const C&>(src).*member, static_cast<C&>(dst).*member, ctx);
         }});
+    return *this;
+  }
+
+  FieldTable& Operation(std::string name, void (C::*operation)()) {
+    type_.operations.push_back(
+        OperationInfo{std::move(name), [operation](Component& c) { (static_cast<C&>(c).*operation)(); }});
     return *this;
   }
 
@@ -258,5 +276,9 @@ const ComponentType& ComponentRegistry::Get() {
   byType_.emplace(key, std::move(type));
   return ref;
 }
+
+// Calls the operation `name` on every component of `object` whose type names one, in component order;
+// returns how many were called. A call that throws is logged and the others still run.
+int CallOperation(Object& object, std::string_view name);
 
 }  // namespace rt
