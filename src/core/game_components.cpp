@@ -10,6 +10,7 @@
 #include "core/engine.h"
 #include "core/terrain_generator.h"
 #include "core/voxel.h"
+#include "gameplay/gameplay_components.h"
 #include "meshing/chunk_mesh_creator.h"
 #include "meshing/example_terrain_generator.h"
 #include "meshing/example_terrain_generator_with_trees.h"
@@ -36,4 +37,5 @@ void RegisterGameComponents() {
   registry.Register<Voxaria::ExampleTerrainGeneratorWithTrees>();
   registry.Register<Voxaria::FlatTerrainGenerator>();
   registry.Register<Voxaria::ChunkDataFiles>();
+  RegisterGameplayComponents();
 }
