@@ -42,10 +42,13 @@ void CharControl::OnStart() {
 // Each reference the controller needs is checked once here; the steps that need a missing one are skipped.
 void CharControl::ReportMissingReferences() const {
   const std::string& name = object().name;
-  if (!rigidBody) rt::Log::Warning("Voxaria: CharControl on \"{}\" has no Rigidbody on its object: it does not move.", name);
+  if (!rigidBody)
+    rt::Log::Warning("Voxaria: CharControl on \"{}\" has no Rigidbody on its object: it does not move.", name);
   if (!animator)
-    rt::Log::Warning("Voxaria: CharControl on \"{}\" has no animator: holding the pointer starts no swing, so no "
-                     "block is removed.", name);
+    rt::Log::Warning(
+        "Voxaria: CharControl on \"{}\" has no animator: holding the pointer starts no swing, so no "
+        "block is removed.",
+        name);
   if (!CurrentItem())
     rt::Log::Warning("Voxaria: CharControl on \"{}\" has no renderer in ItemInHand: the hand shows no item.", name);
   if (!Hand) rt::Log::Warning("Voxaria: CharControl on \"{}\" has no Hand: a held block stays at the origin.", name);

@@ -66,14 +66,14 @@ class CharControl : public VoxelEvents {
   std::uint16_t lastIDBlock = 0;            // what a tap places
 
   // ---- editor-set ----
-  rt::Handle<rt::Object> Inventory;          // the inventory panel
-  rt::Handle<rt::Animator> animator;         // the hand's: integer "shoot_type", trigger "shoot"
-  rt::Handle<rt::Rigidbody> rigidBody;       // found on the own object at start
-  float speed = 0.0f;                        // units per second forward for "Vertical" 1
-  float rotationSpeed = 0.0f;                // units per second sideways for "Horizontal" 1
-  rt::Handle<rt::Object> Hand;               // parent of the held block
+  rt::Handle<rt::Object> Inventory;     // the inventory panel
+  rt::Handle<rt::Animator> animator;    // the hand's: integer "shoot_type", trigger "shoot"
+  rt::Handle<rt::Rigidbody> rigidBody;  // found on the own object at start
+  float speed = 0.0f;                   // units per second forward for "Vertical" 1
+  float rotationSpeed = 0.0f;           // units per second sideways for "Horizontal" 1
+  rt::Handle<rt::Object> Hand;          // parent of the held block
   std::vector<rt::Handle<rt::MeshRenderer>> ItemInHand;
-  std::shared_ptr<rt::Texture> texture;      // the block atlas: the held block and the inventory's icons
+  std::shared_ptr<rt::Texture> texture;  // the block atlas: the held block and the inventory's icons
 
   int currentItem = 0;
   int escapeAdInterval = 2;  // presses that pass without an advertisement before one is asked for

@@ -64,7 +64,8 @@ void CharControl::AddHeldBlockFace(std::uint16_t blockId, FaceSide side) {
   if (heldMeshTriangles.empty()) heldMeshTriangles.emplace_back();
   std::vector<std::uint32_t>& list = heldMeshTriangles.front();
   for (const glm::vec3& corner : kCubeFaceCorners[std::size_t(side)]) heldMeshVertices.push_back(corner);
-  for (const glm::vec2& uv : CubeFaceUVs(Engine::GetTextureOffset(blockId, side), Engine::TextureUnit, Engine::TexturePadding))
+  for (const glm::vec2& uv :
+       CubeFaceUVs(Engine::GetTextureOffset(blockId, side), Engine::TextureUnit, Engine::TexturePadding))
     heldMeshUVs.push_back(uv);
   const auto b = std::uint32_t(heldMeshVertexCount);
   for (const std::uint32_t index : {b, b + 1, b + 3, b + 1, b + 2, b + 3}) list.push_back(index);

@@ -18,7 +18,9 @@ constexpr float kCloseButtonFromRight = 80.0f;
 
 }  // namespace
 
-void ExampleInventory::Describe(rt::FieldTable<ExampleInventory>& f) { f.Field("btn_Close", &ExampleInventory::btn_Close); }
+void ExampleInventory::Describe(rt::FieldTable<ExampleInventory>& f) {
+  f.Field("btn_Close", &ExampleInventory::btn_Close);
+}
 
 void ExampleInventory::OnUpdate() {
   ToggleWithE();

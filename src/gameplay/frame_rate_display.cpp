@@ -1,7 +1,8 @@
 #include "gameplay/frame_rate_display.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "runtime/loop/runtime.h"
 #include "runtime/ui/gui.h"

@@ -11,11 +11,10 @@
 
 #include <glm/vec3.hpp>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "core/index.h"
-#include <string_view>
-
 #include "runtime/object/handle.h"
 #include "runtime/object/object.h"
 

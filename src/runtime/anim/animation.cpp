@@ -21,9 +21,7 @@ bool Animation::Play(std::string_view name) {
   return true;
 }
 
-bool Animation::IsPlaying(std::string_view name) const {
-  return player_.playing() && player_.clip()->name == name;
-}
+bool Animation::IsPlaying(std::string_view name) const { return player_.playing() && player_.clip()->name == name; }
 
 std::shared_ptr<AnimationClip> Animation::Find(std::string_view name) const {
   if (clip && clip->name == name) return clip;

@@ -17,8 +17,9 @@ class Animation : public Component {
  public:
   static constexpr std::string_view kTypeName = "Animation";
   static void Describe(FieldTable<Animation>& f) {
-    f.Field("clip", &Animation::clip).Field("clips", &Animation::clips).Field("playAutomatically",
-                                                                              &Animation::playAutomatically);
+    f.Field("clip", &Animation::clip)
+        .Field("clips", &Animation::clips)
+        .Field("playAutomatically", &Animation::playAutomatically);
   }
 
   std::shared_ptr<AnimationClip> clip;  // the default clip

@@ -56,8 +56,8 @@ bool ReadTracks(const nlohmann::json& j, float length, std::vector<ClipTrack>& o
 
 // The index of the last key at or before `time` (0 before the first).
 std::size_t KeyBefore(const std::vector<Keyframe>& keys, float time) {
-  const auto after = std::upper_bound(keys.begin(), keys.end(), time,
-                                      [](float t, const Keyframe& k) { return t < k.time; });
+  const auto after =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
   return after == keys.begin() ? 0 : std::size_t(after - keys.begin()) - 1;
 }
 

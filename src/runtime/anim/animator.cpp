@@ -39,8 +39,6 @@ bool FieldCodec<AnimatorState>::Load(const Json& j, AnimatorState& out, LoadCont
 }
 
 void Animator::OnCreate() {
-  for (const std::string& name : integers) values_[name] = 0;
-  for (const std::string& name : triggers) set_[name] = false;
   for (const AnimatorState& state : states) {
     if (!state.next.empty() && !FindState(state.next))
       Log::Error("Animator on \"{}\": state \"{}\" goes on to the unknown state \"{}\"", object().name, state.name,

@@ -29,8 +29,8 @@
 namespace rt {
 
 struct AnimatorTransition {
-  std::string trigger;                  // empty: no trigger needed
-  std::map<std::string, int> when;      // integer parameters and the values they must have
+  std::string trigger;              // empty: no trigger needed
+  std::map<std::string, int> when;  // integer parameters and the values they must have
   std::string to;
 };
 

@@ -2,12 +2,12 @@
 
 #include "core/engine.h"
 #include "core/voxel.h"
-#include "support/game_test.h"
+#include "gameplay/gameplay_test.h"
 
 using Voxaria::Engine;
 
 // The shipped world scene and block table, as the program loads them.
-class WorldSceneTest : public GameTest {};
+class WorldSceneTest : public GameplayTest {};
 
 TEST_F(WorldSceneTest, StartsTheWorldWithTheWholeBlockTable) {
   ASSERT_TRUE(runtime.LoadSceneNow(1));
