@@ -14,7 +14,7 @@
 #include "core/voxel_info.h"
 #include "gameplay/char_control.h"
 #include "gameplay/event_hands.h"
-#include "gameplay/gameplay_test.h"
+#include "support/game_test.h"
 #include "gameplay/mouse_look.h"
 #include "runtime/ads/ads.h"
 #include "runtime/anim/animator.h"
@@ -27,7 +27,7 @@
 #include "runtime/render/mesh_filter.h"
 #include "runtime/render/mesh_renderer.h"
 
-class PlayerFixture : public GameplayTest {
+class PlayerFixture : public GameTest {
  protected:
   static constexpr double kFrame = 1.0 / 60.0;
   static constexpr int kTableLength = 135;

@@ -2,12 +2,12 @@
 
 #include "core/engine.h"
 #include "core/voxel.h"
-#include "gameplay/gameplay_test.h"
+#include "support/game_test.h"
 
 using Voxaria::Engine;
 
 // The shipped world scene and block table, as the program loads them.
-class WorldSceneTest : public GameplayTest {};
+class WorldSceneTest : public GameTest {};
 
 TEST_F(WorldSceneTest, StartsTheWorldWithTheWholeBlockTable) {
   ASSERT_TRUE(runtime.LoadSceneNow(1));

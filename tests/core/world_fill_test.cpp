@@ -9,8 +9,8 @@
 #include "core/chunk_manager.h"
 #include "core/engine.h"
 #include "core/spawn_cursor.h"
-#include "gameplay/gameplay_test.h"
 #include "runtime/render/mesh_filter.h"
+#include "support/game_test.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ Expected ExpectedWorld(const Index& origin) {
   return expected;
 }
 
-class WorldFillTest : public GameplayTest {};
+class WorldFillTest : public GameTest {};
 
 TEST_F(WorldFillTest, TheWorldSceneMeshesEveryChunkWhoseNeighboursArePrepared) {
   ASSERT_TRUE(runtime.LoadSceneNow(1));
