@@ -1,5 +1,7 @@
 #include "meshing/chunk_mesh_creator.h"
 
+#include <fmt/ranges.h>
+
 #include <algorithm>
 #include <string>
 
@@ -76,7 +78,7 @@ ChunkMeshInput GatherMeshInput(const Chunk& chunk, MeshPassScratch& scratch) {
 void ChunkMeshCreator::RebuildMesh() {
   if (!initialized) Initialize();
   if (!chunk) {
-    rt::Log::Error("Voxaria: ChunkMeshCreator on " + object().name + " has no chunk beside it; no mesh built.");
+    rt::Log::Error("Voxaria: ChunkMeshCreator on {} has no chunk beside it; no mesh built.", object().name);
     return;
   }
   DestroyChildren();
@@ -151,11 +153,10 @@ void ChunkMeshCreator::ReserveLikeLastRebuild() {
 }
 
 void ChunkMeshCreator::ReportSkipped() const {
-  std::string ids;
-  for (const std::uint16_t id : lists.skippedIds) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-  rt::Log::Error("Voxaria: Chunk " + chunk->ChunkIndex.ToString() + ": left out " + std::to_string(lists.skippedCount) +
-                 " voxels whose id has no block type or whose sub-mesh index names no material of the chunk (ids " +
-                 ids + ").");
+  rt::Log::Error(
+      "Voxaria: Chunk {}: left out {} voxels whose id has no block type or whose sub-mesh index names no material of "
+      "the chunk (ids {}).",
+      chunk->ChunkIndex.ToString(), lists.skippedCount, fmt::join(lists.skippedIds, ", "));
 }
 
 bool ChunkMeshCreator::CheckAllAdjacent(int x, int y, int z) const {
@@ -207,16 +208,19 @@ void ChunkMeshCreator::KeepSpilledInOwnMesh(std::size_t firstKept) {
 
 rt::Object* ChunkMeshCreator::MakeMeshContainer() {
   const rt::Object* containerTemplate = chunk ? chunk->MeshContainer.get() : nullptr;
-  const std::string where = "Voxaria: Chunk " + (chunk ? chunk->ChunkIndex.ToString() : object().name);
+  const std::string where = chunk ? chunk->ChunkIndex.ToString() : object().name;
   if (!containerTemplate) {
-    rt::Log::Error(where + " needs a mesh container for more than " +
-                   std::to_string(ChunkMeshLists::kSpillAfterFaceAbove) +
-                   " vertices, but its MeshContainer template is not set; it keeps them in its own mesh.");
+    rt::Log::Error(
+        "Voxaria: Chunk {} needs a mesh container for more than {} vertices, but its MeshContainer template is not "
+        "set; it keeps them in its own mesh.",
+        where, ChunkMeshLists::kSpillAfterFaceAbove);
     return nullptr;
   }
   if (!containerTemplate->GetComponent<rt::MeshFilter>()) {
-    rt::Log::Error(where +
-                   ": its MeshContainer template has no mesh filter; the chunk keeps every vertex in its own mesh.");
+    rt::Log::Error(
+        "Voxaria: Chunk {}: its MeshContainer template has no mesh filter; the chunk keeps every vertex in its own "
+        "mesh.",
+        where);
     return nullptr;
   }
   rt::Object& container = runtime().Instantiate(*containerTemplate, transform().position(), transform().rotation());
@@ -227,7 +231,7 @@ rt::Object* ChunkMeshCreator::MakeMeshContainer() {
 std::shared_ptr<rt::Mesh> ChunkMeshCreator::OwnRenderMesh() {
   auto* filter = GetComponent<rt::MeshFilter>();
   if (!filter) {
-    rt::Log::Error("Voxaria: Chunk " + chunk->ChunkIndex.ToString() + " has no mesh filter; its mesh is not written.");
+    rt::Log::Error("Voxaria: Chunk {} has no mesh filter; its mesh is not written.", chunk->ChunkIndex.ToString());
     return nullptr;
   }
   // Chunks made from one template would otherwise share a mesh: each gets its own on its first build.
@@ -273,8 +277,8 @@ void ChunkMeshCreator::WriteColliders() {
   if (auto* collider = GetComponent<rt::MeshCollider>())
     collider->SetMesh(std::move(solid));  // taken in now, inside the mesh queue's work budget
   else
-    rt::Log::Error("Voxaria: Chunk " + chunk->ChunkIndex.ToString() +
-                   " has no mesh collider; nothing can stand on its blocks.");
+    rt::Log::Error("Voxaria: Chunk {} has no mesh collider; nothing can stand on its blocks.",
+                   chunk->ChunkIndex.ToString());
   if (lists.noCollideVertices.empty()) {
     if (rt::Object* old = noCollideObject.get()) runtime().Destroy(*old);
     return;
@@ -291,10 +295,10 @@ void ChunkMeshCreator::WriteColliders() {
 void ChunkMeshCreator::WriteNoCollideChild(std::shared_ptr<rt::Mesh> mesh) {
   const rt::Object* colliderTemplate = chunk->ChunkCollider.get();
   if (!colliderTemplate || !colliderTemplate->GetComponent<rt::MeshCollider>()) {
-    rt::Log::Error("Voxaria: Chunk " + chunk->ChunkIndex.ToString() +
+    rt::Log::Error("Voxaria: Chunk {}{}; the blocks without collision in it cannot be pointed at.",
+                   chunk->ChunkIndex.ToString(),
                    (colliderTemplate ? ": its ChunkCollider template has no mesh collider"
-                                     : ": its ChunkCollider template is not set") +
-                   "; the blocks without collision in it cannot be pointed at.");
+                                     : ": its ChunkCollider template is not set"));
     return;
   }
   rt::Object& child = runtime().Instantiate(*colliderTemplate, transform().position(), transform().rotation());

@@ -499,8 +499,7 @@ struct VoxelPass {
   void AddCustomMesh(std::uint16_t id, const BlockFaces& block, int x, int y, int z) {
     const CustomBlockMesh& mesh = block.mesh;
     if (mesh.state == CustomBlockMesh::State::missing) {
-      rt::Log::Error("Voxaria: The voxel id " + std::to_string(id) +
-                     " uses a custom mesh, but no mesh has been assigned!");
+      rt::Log::Error("Voxaria: The voxel id {} uses a custom mesh, but no mesh has been assigned!", id);
       return;
     }
     // A malformed mesh was reported when the block's entry was filled for this rebuild.

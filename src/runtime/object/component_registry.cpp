@@ -54,7 +54,7 @@ int CallOperation(Object& object, std::string_view name) {
 
 void LoadContext::Error(const std::string& what) {
   ++errors;
-  Log::Error(source + ": " + what);
+  Log::Error("{}: {}", source, what);
 }
 
 Object* LoadContext::ResolvePath(std::string_view path) const {
