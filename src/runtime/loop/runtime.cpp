@@ -17,6 +17,7 @@
 #include "runtime/prefs/prefs.h"
 #include "runtime/scene/asset_store.h"
 #include "runtime/ui/gui_service.h"
+#include "runtime/ui/ui_service.h"
 
 namespace rt {
 
@@ -63,6 +64,7 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)) {
     AddService(std::make_unique<PhysicsWorld>(*this));
     AddService(std::make_unique<GuiService>(*this));
     AddService(std::make_unique<AdsService>(std::make_unique<RecordingAds>()));
+    AddService(std::make_unique<UiService>(*this));
   }
 }
 

@@ -213,8 +213,9 @@ class FieldTable {
  public:
   explicit FieldTable(ComponentType& type) : type_(type) {}
 
-  template <class M>
-  FieldTable& Field(std::string name, M C::*member) {
+  // The member may be declared in a base of C.
+  template <class M, class B>
+  requires std::is_base_of_v<B, C> FieldTable& Field(std::string name, M B::*member) {
     type_.fields.push_back(FieldInfo{std::move(name),
                                      [member](Component& c, const Json& j, LoadContext& ctx) {
                                        return FieldCodec<M>::Load(j, static_cast<C&>(c).*member, ctx);
