@@ -71,6 +71,7 @@ Runtime::~Runtime() {
   for (const auto& root : roots_) Destroy(*root);
   RunDestructions();
   tasks_.StopAll();
+  background_.Shutdown();
   timers_.clear();
   services_.clear();
   assets_.reset();
@@ -243,6 +244,8 @@ void Runtime::UnloadScene() {
   for (const auto& root : roots_)
     if (!root->survivesSceneLoad_) Destroy(*root);
   RunDestructions();
+  // No job of the old scene runs on into the new one; the tasks they would resume are gone.
+  background_.WaitForRunningJobs();
 }
 
 // ---- the frame ----
@@ -256,6 +259,7 @@ void Runtime::Step() {
   RunStarts();
   RunPhase(ComponentList::Update, &Component::OnUpdate, "OnUpdate");
   RunTimers();
+  background_.DrainMainThread();
   tasks_.RunFrameWaits();
   RunPhase(ComponentList::LateUpdate, &Component::OnLateUpdate, "OnLateUpdate");
   RunPhase(ComponentList::Gui, &Component::OnGui, "OnGui");

@@ -18,6 +18,7 @@ struct TestRuntimeOptions {
   std::filesystem::path assetsDir;  // empty: the build's assets folder
   bool echoLog = false;
   bool standardServices = true;
+  int processorCount = 0;  // the background work's thread count; 0: the device's
 };
 
 // The data folder is a base so that it outlives the runtime, whose shutdown may still write into it.
