@@ -226,22 +226,8 @@ TEST_F(HubCalls, WhenTheHostGoesEveryReplicaGoesAndPeersHearOfIt) {
 
 // ---- packets that are not what the protocol says ----
 
-// A raw connection that goes through the handshake by hand and then sends whatever a test wants.
-struct RawPeer {
-  explicit RawPeer(rt::MemoryHub& hub) : transport(hub.Factory()()) {}
-  std::vector<rt::TransportEvent> Poll() {
-    std::vector<rt::TransportEvent> events;
-    transport->Poll(events);
-    return events;
-  }
-  void Send(const rt::wire::Message& m) { SendRaw(rt::wire::Encode(m)); }
-  void SendRaw(const rt::wire::Bytes& bytes) { transport->Send(peer, bytes); }
-  std::unique_ptr<rt::Transport> transport;
-  rt::PeerId peer = 0;
-};
-
 TEST_F(HubCalls, MalformedPacketsFromAPlayerAreDroppedAndTheGameGoesOn) {
-  RawPeer raw(hub);
+  nettest::RawPeer raw(hub.Factory());
   std::string error;
   ASSERT_TRUE(raw.transport->Connect("127.0.0.1", kPort, error));
   raw.peer = raw.Poll().at(0).peer;
@@ -282,7 +268,7 @@ TEST_F(HubCalls, MalformedPacketsFromAPlayerAreDroppedAndTheGameGoesOn) {
 
 TEST_F(HubGame, APeerThatNeverProvesItsPasswordIsDroppedAfterTheDeadline) {
   Host(4, "pw");
-  RawPeer raw(hub);
+  nettest::RawPeer raw(hub.Factory());
   std::string error;
   ASSERT_TRUE(raw.transport->Connect("127.0.0.1", kPort, error));
   raw.peer = raw.Poll().at(0).peer;

@@ -57,6 +57,23 @@ struct Peer {
   EventRecorder* recorder = nullptr;
 };
 
+// A raw connection that goes through the handshake by hand and then sends whatever a test wants.
+struct RawPeer {
+  explicit RawPeer(rt::TransportFactory transports) : transport(transports()) {}
+  std::vector<rt::TransportEvent> Poll() {
+    std::vector<rt::TransportEvent> events;
+    transport->Poll(events);
+    return events;
+  }
+  void Send(const rt::wire::Message& m) { SendRaw(rt::wire::Encode(m)); }
+  void SendRaw(const rt::wire::Bytes& bytes) {
+    transport->Send(peer, bytes);
+    transport->Flush();
+  }
+  std::unique_ptr<rt::Transport> transport;
+  rt::PeerId peer = 0;
+};
+
 // Steps every peer one frame, `frames` times.
 inline void StepAll(const std::vector<Peer*>& peers, int frames = 1) {
   for (int i = 0; i < frames; ++i)

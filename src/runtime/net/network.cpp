@@ -14,6 +14,8 @@ namespace {
 
 // A joining peer that has not proved its password by then is dropped, so a silent one holds no slot.
 constexpr double kAdmissionSeconds = 10.0;
+// How long a left game's transport keeps running, so that a lossy link still carries the goodbye.
+constexpr double kLingerSeconds = 3.0;
 // Room above the connection limit, so that a peer past the limit still hears why it is refused.
 constexpr int kSpareTransportSlots = 8;
 
@@ -167,8 +169,8 @@ void Network::LeaveGame() {
     else if (serverPeer_)
       transport_->Disconnect(serverPeer_);
     transport_->Flush();
+    closing_.push_back({std::move(transport_), runtime_.time().unscaledTime + kLingerSeconds});
   }
-  transport_.reset();
   DestroyReplicas();
   mode_ = Mode::None;
   player_ = {};
@@ -276,6 +278,7 @@ void Network::CreateReplica(const wire::Create& m) {
 // ---- the frame ----
 
 void Network::BeginFrame() {
+  ServiceClosing();
   DeliverLocalCalls();
   PollTransport();
   if (mode_ == Mode::Hosting) ExpireSlowAdmissions();
@@ -287,6 +290,16 @@ void Network::EndFrame() {
 
 void Network::OnComponentDestroyed(Component& component) {
   if (auto* view = dynamic_cast<NetworkView*>(&component); view && view->viewId_) views_.erase(view->viewId_);
+}
+
+void Network::ServiceClosing() {
+  const double now = runtime_.time().unscaledTime;
+  std::erase_if(closing_, [now](const Closing& c) { return now > c.until; });
+  std::vector<TransportEvent> ignored;
+  for (Closing& c : closing_) {
+    c.transport->Poll(ignored);
+    ignored.clear();
+  }
 }
 
 void Network::DeliverLocalCalls() {

@@ -165,6 +165,7 @@ class Network : public Service {
   };
 
   void DeliverLocalCalls();
+  void ServiceClosing();
   void PollTransport();
   void HandleEvent(TransportEvent& event);
   void HostReceive(PeerId peer, Peer& state, wire::Message& message);
@@ -187,6 +188,12 @@ class Network : public Service {
   Runtime& runtime_;
   TransportFactory transports_;
   std::unique_ptr<Transport> transport_;
+  // Transports of a game this peer left, kept running a little so that their goodbyes get through.
+  struct Closing {
+    std::unique_ptr<Transport> transport;
+    double until;
+  };
+  std::vector<Closing> closing_;
   Mode mode_ = Mode::None;
   bool leaveAfterPoll_ = false;
 
