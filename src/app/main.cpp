@@ -4,7 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/desktop.h"
-#include "core/game_components.h"
+#include "app/game_components.h"
 #include "runtime/input/input_service.h"
 #include "runtime/input/scripted_input.h"
 #include "runtime/log/log.h"
