@@ -6,8 +6,7 @@
 // came from the host. Block 2 carries a handler that writes every event it hears into the copy's event log.
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +85,7 @@ struct PeerOptions {
   int maxChunkDataRequests = 0;
   float chunkTimeout = 30.0f;
   float autosave = 0.0f;
+  int port = kPort;
 };
 
 inline PeerOptions HostOptions(bool track = false, float autosave = 0.0f) {
@@ -117,8 +117,9 @@ inline rt::TestRuntimeOptions Registered() {
 // One copy of the game: its world starts when constructed; it hosts or joins in its first frame.
 class Peer {
  public:
-  Peer(rt::MemoryHub& hub, PeerOptions options) : rt(Registered()), options_(options) {
-    rt.AddService(std::make_unique<rt::Network>(rt, hub.Factory()));
+  Peer(rt::MemoryHub& hub, PeerOptions options) : Peer(hub.Factory(), options) {}
+  Peer(rt::TransportFactory transports, PeerOptions options) : rt(Registered()), options_(options) {
+    rt.AddService(std::make_unique<rt::Network>(rt, std::move(transports)));
     Voxaria::Engine::WorldSeed = 7;  // no seed file needed
     BuildTemplates();
     rt.Instantiate(*engine_);
@@ -129,7 +130,7 @@ class Peer {
     auto& init = starter.AddComponent<Voxaria::ConnectionInitializer>();
     init.StartServerOnAwake = options.role == Role::Host;
     init.ConnectToServerOnAwake = options.role == Role::Client;
-    init.Port = kPort;
+    init.Port = options.port;
     init.MaxConnections = 4;
     init.ServerIP = "127.0.0.1";
     init.VoxariaNetworkPrefab = rt::Handle<rt::Object>(rt.assets().Template("network"));
