@@ -104,11 +104,14 @@ TEST_P(EnetGame, LeavingAndVanishingAreBothReportedToTheHost) {
   ASSERT_EQ(Host(host, 4, ""), NetworkFailure::None);
   ASSERT_EQ(Join(leaver, ""), NetworkFailure::None);
   ASSERT_EQ(Join(vanisher, ""), NetworkFailure::None);
-  ASSERT_TRUE(StepUntil({&host, &leaver, &vanisher}, [&] { return host.net().connections().size() == 2; }));
+  ASSERT_TRUE(StepUntil({&host, &leaver, &vanisher}, [&] {
+    return host.net().connections().size() == 2 && leaver.net().isClient() && vanisher.net().isClient();
+  }));
   const NetworkPlayer left = leaver.net().player();
   leaver.net().Disconnect();
   ASSERT_TRUE(StepUntil({&host, &leaver, &vanisher}, [&] { return host.net().connections().size() == 1; }));
-  EXPECT_TRUE(host.recorder->Saw("player disconnected " + std::to_string(left.id)));
+  EXPECT_TRUE(host.recorder->Saw("player disconnected " + std::to_string(left.id)))
+      << ::testing::PrintToString(host.recorder->events) << " left " << left.id;
   // The other one simply stops answering: only ENet's timeout can tell.
   const NetworkPlayer gone = vanisher.net().player();
   ASSERT_TRUE(StepUntil({&host}, [&] { return host.net().connections().empty(); }));
