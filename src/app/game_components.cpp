@@ -1,5 +1,6 @@
 #include "app/game_components.h"
 
+#include "altworld/altworld_components.h"
 #include "core/core_components.h"
 #include "meshing/meshing_components.h"
 #include "network/network_components.h"
@@ -12,4 +13,5 @@ void RegisterGameComponents() {
   RegisterMeshingComponents();
   RegisterPersistenceComponents();
   RegisterNetworkComponents();
+  RegisterAltworldComponents();
 }
