@@ -2,7 +2,9 @@
 
 #include "altworld/altworld_components.h"
 #include "core/core_components.h"
+#include "gameplay/gameplay_components.h"
 #include "meshing/meshing_components.h"
+#include "network/network_components.h"
 #include "persistence/persistence_components.h"
 #include "runtime/runtime_components.h"
 
@@ -11,5 +13,7 @@ void RegisterGameComponents() {
   RegisterCoreComponents();
   RegisterMeshingComponents();
   RegisterPersistenceComponents();
+  RegisterGameplayComponents();
+  RegisterNetworkComponents();
   RegisterAltworldComponents();
 }

@@ -1,5 +1,8 @@
 #include "runtime/runtime_components.h"
 
+#include "runtime/anim/animation.h"
+#include "runtime/anim/animator.h"
+#include "runtime/net/network.h"
 #include "runtime/object/component_registry.h"
 #include "runtime/physics/box_collider.h"
 #include "runtime/physics/capsule_collider.h"
@@ -34,6 +37,9 @@ void RegisterRuntimeComponents() {
   registry.Register<CapsuleCollider>();
   registry.Register<MeshCollider>();
   registry.Register<Rigidbody>();
+  registry.Register<Animator>();
+  registry.Register<Animation>();
+  registry.Register<NetworkView>();
   registry.Register<Canvas>();
   registry.Register<RectTransform>();
   registry.Register<Image>();
