@@ -5,6 +5,7 @@
 #include "meshing/meshing_components.h"
 #include "network/network_components.h"
 #include "persistence/persistence_components.h"
+#include "shell/shell_components.h"
 #include "runtime/runtime_components.h"
 
 void RegisterGameComponents() {
@@ -14,4 +15,5 @@ void RegisterGameComponents() {
   RegisterPersistenceComponents();
   RegisterNetworkComponents();
   RegisterAltworldComponents();
+  RegisterShellComponents();
 }
