@@ -1,4 +1,4 @@
-// Registers the gameplay component types with the field table.
+// Registers the player's and the world's gameplay component types with the field table.
 #pragma once
 
 void RegisterGameplayComponents();
