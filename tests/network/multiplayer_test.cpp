@@ -162,9 +162,11 @@ TEST_F(Game, AJoinedClientsChunksAreTheHostsIncludingASavedEdit) {
   Voxaria::Voxel::PlaceBlock(Info(*host, 1, 0, 0, 3, 3, 3), 4);
   Voxaria::Engine::SaveWorldInstant();
   ASSERT_GT(host->RegionFiles(), 0);
-  a = std::make_unique<Peer>(hub, networld::ClientOptions());  // its own floor is 3, the host's 2
+  PeerOptions one = networld::ClientOptions();  // its own floor is 3, the host's 2
+  one.maxChunkDataRequests = 1;                 // every chunk waits for the answer before it
+  a = std::make_unique<Peer>(hub, one);
   all = {host.get(), a.get()};
-  Settle(40);
+  Settle(60);
   int compared = 0;
   for (const auto& [key, chunk] : (a->Use(), Voxaria::ChunkManager::Chunks.get())) {
     if (!chunk || !chunk->VoxelsDone) continue;
@@ -243,6 +245,16 @@ TEST_F(Game, AChunkMeshedBeforeItsDataCameIsRebuilt) {
                                                                                std::vector<std::uint8_t>{64, 0, 4, 0});
   EXPECT_TRUE(chunk->FlaggedToUpdate);
   EXPECT_EQ(a->VoxelAt(0, 0, 0, 3, 3, 3), 4);
+}
+
+TEST_F(Game, AnAnswerForAChunkThatWentStillFreesItsRequestSlot) {
+  Start();
+  a->Use();
+  Voxaria::Chunk::CurrentChunkDataRequests = 1;
+  a->NetworkObject()->GetComponent<Voxaria::VoxariaClient>()->ReceiveVoxelData(40, 0, 0,
+                                                                               std::vector<std::uint8_t>{64, 0, 1, 0});
+  EXPECT_EQ(Voxaria::Chunk::CurrentChunkDataRequests.get(), 0);
+  EXPECT_EQ(a->ChunkAt(40, 0, 0), nullptr);
 }
 
 TEST_F(Game, AnEditWithoutANetworkObjectIsDroppedNotMadeLocally) {
