@@ -2,6 +2,7 @@
 
 #include "altworld/altworld_components.h"
 #include "core/core_components.h"
+#include "gameplay/gameplay_components.h"
 #include "meshing/meshing_components.h"
 #include "network/network_components.h"
 #include "persistence/persistence_components.h"
@@ -12,6 +13,7 @@ void RegisterGameComponents() {
   RegisterCoreComponents();
   RegisterMeshingComponents();
   RegisterPersistenceComponents();
+  RegisterGameplayComponents();
   RegisterNetworkComponents();
   RegisterAltworldComponents();
 }
