@@ -2,7 +2,12 @@
 // checks it, applies it and relays it; clients take their chunks from the host.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "net_world.h"
+#include "persistence/chunk_data_string.h"
+#include "persistence/region_file.h"
 
 namespace {
 
@@ -204,6 +209,16 @@ TEST_F(Game, TheHostSavesOnItsAutosaveAndAClientCannot) {
   Settle(90);
   EXPECT_GT(host->RegionFiles(), 0);
   EXPECT_EQ(a->RegionFiles(), 0);
+  // The client's edit is in the host's region file on disc.
+  host->Use();
+  const Index chunk(0, 0, 0);
+  std::ifstream in(Voxaria::ChunkDataFiles::RegionFilePath(Voxaria::GetRegionIndex(chunk)), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Voxaria::RegionReadResult region = Voxaria::DecodeRegionFile(bytes);
+  ASSERT_TRUE(region.ok) << region.error;
+  std::vector<std::uint16_t> voxels(S * S * S, 0xffff);
+  Voxaria::DecompressVoxels(region.entries.at(std::size_t(Voxaria::GetChunkSlot(chunk))), voxels);
+  EXPECT_EQ(voxels[1 + 3 * S + 1 * S * S], 2);
   EXPECT_TRUE(a->Logged(LogLevel::Warning, "Voxaria: Saving is disabled. You can enable it in the Engine Settings."));
 }
 
