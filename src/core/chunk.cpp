@@ -10,6 +10,7 @@
 #include "core/chunk_storage.h"
 #include "core/engine.h"
 #include "core/grid_rounding.h"
+#include "core/position_text.h"
 #include "core/terrain_generator.h"
 #include "runtime/log/log.h"
 #include "runtime/platform/device.h"
@@ -81,8 +82,8 @@ void Chunk::OnCreate() {
   sideLength_ = Engine::ChunkSideLength;
   if (sideLength_ < 1) {
     // Nothing can be stored; the walk then reads every voxel as unloaded and drops every write.
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": the chunk side length " +
-                   std::to_string(sideLength_) + " is below 1; the chunk holds no voxels.");
+    rt::Log::Error("Voxaria: Chunk {}: the chunk side length {} is below 1; the chunk holds no voxels.",
+                   ChunkIndex.ToString(), sideLength_);
     sideLength_ = 0;
   }
   squaredSideLength_ = sideLength_ * sideLength_;
@@ -92,7 +93,7 @@ void Chunk::OnCreate() {
   ChunkManager::RegisterChunk(*this);
   voxelData_.assign(std::size_t(squaredSideLength_) * std::size_t(sideLength_), 0);
   const glm::vec3 grid = ChunkIndex.ToVector() * float(sideLength_);
-  transform().SetPosition(grid * transform().localScale);
+  transform().SetPosition(grid * transform().localScale());
 }
 
 void Chunk::OnDestroy() { ChunkManager::UnregisterChunk(*this); }
@@ -134,9 +135,8 @@ void Chunk::SetVoxel(int x, int y, int z, std::uint16_t data, bool updateMesh) {
 // ---- voxel access inside this chunk only ----
 
 void Chunk::LogOutside(int x, int y, int z, std::string_view operation) const {
-  rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": " + std::string(operation) + " at (" +
-                 std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) +
-                 ") lies outside the chunk; refused.");
+  rt::Log::Error("Voxaria: Chunk {}: {} at ({}, {}, {}) lies outside the chunk; refused.", ChunkIndex.ToString(),
+                 operation, x, y, z);
 }
 
 std::optional<std::uint16_t> Chunk::GetVoxelSimple(int x, int y, int z) const {
@@ -149,8 +149,8 @@ std::optional<std::uint16_t> Chunk::GetVoxelSimple(int x, int y, int z) const {
 
 std::optional<std::uint16_t> Chunk::GetVoxelSimple(int arrayIndex) const {
   if (arrayIndex < 0 || arrayIndex >= GetDataLength()) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": GetVoxelSimple at array index " +
-                   std::to_string(arrayIndex) + " lies outside the chunk; refused.");
+    rt::Log::Error("Voxaria: Chunk {}: GetVoxelSimple at array index {} lies outside the chunk; refused.",
+                   ChunkIndex.ToString(), arrayIndex);
     return std::nullopt;
   }
   return voxelData_[std::size_t(arrayIndex)];
@@ -167,8 +167,8 @@ bool Chunk::SetVoxelSimple(int x, int y, int z, std::uint16_t data) {
 
 bool Chunk::SetVoxelSimple(int arrayIndex, std::uint16_t data) {
   if (arrayIndex < 0 || arrayIndex >= GetDataLength()) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": SetVoxelSimple at array index " +
-                   std::to_string(arrayIndex) + " lies outside the chunk; refused.");
+    rt::Log::Error("Voxaria: Chunk {}: SetVoxelSimple at array index {} lies outside the chunk; refused.",
+                   ChunkIndex.ToString(), arrayIndex);
     return false;
   }
   voxelData_[std::size_t(arrayIndex)] = data;
@@ -246,7 +246,7 @@ void Chunk::CreateVoxel() {
   if (!generator) {
     // A chunk template without a generator cannot fill its voxels; the chunk stays empty but takes part
     // in the world's life like any other, so its neighbours are not held back waiting for it.
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + " has no terrain generator; it stays empty.");
+    rt::Log::Error("Voxaria: Chunk {} has no terrain generator; it stays empty.", ChunkIndex.ToString());
     Empty = true;
     VoxelsDone = true;
     return;
@@ -259,8 +259,8 @@ void Chunk::CreateVoxel() {
 bool Chunk::TryLoadVoxelData() {
   auto* files = GetComponent<ChunkStorage>();
   if (!files) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() +
-                   " has no ChunkDataFiles component; its stored voxels cannot be loaded.");
+    rt::Log::Error("Voxaria: Chunk {} has no ChunkDataFiles component; its stored voxels cannot be loaded.",
+                   ChunkIndex.ToString());
     return false;
   }
   return files->LoadData();
@@ -305,7 +305,7 @@ rt::Task Chunk::AddToQueueWhenReadyRoutine() {
 void Chunk::RebuildMesh() {
   ChunkMeshBuilder* creator = meshCreator.get();
   if (!creator) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + " has no ChunkMeshCreator; no mesh is built.");
+    rt::Log::Error("Voxaria: Chunk {} has no ChunkMeshCreator; no mesh is built.", ChunkIndex.ToString());
     return;
   }
   creator->RebuildMesh();
@@ -360,7 +360,7 @@ void Chunk::SaveChunkData() {
   if (!VoxelsDone) return;
   auto* files = GetComponent<ChunkStorage>();
   if (!files) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + " has no ChunkDataFiles component; it is not saved.");
+    rt::Log::Error("Voxaria: Chunk {} has no ChunkDataFiles component; it is not saved.", ChunkIndex.ToString());
     return;
   }
   files->SaveData();
@@ -368,8 +368,9 @@ void Chunk::SaveChunkData() {
 
 rt::Task Chunk::RequestVoxelData() {
   if (Engine::EnableMultiplayer)
-    rt::Log::Warning("Voxaria: Chunk " + ChunkIndex.ToString() +
-                     ": the multiplayer client is not available; its voxels cannot be requested from a server.");
+    rt::Log::Warning(
+        "Voxaria: Chunk {}: the multiplayer client is not available; its voxels cannot be requested from a server.",
+        ChunkIndex.ToString());
   // Until the peer is a connected client no request can be open.
   while (!ConnectedAsClient()) {
     CurrentChunkDataRequests = 0;
@@ -387,8 +388,8 @@ std::optional<Index> Chunk::PositionToVoxelIndex(glm::vec3 position) const {
   const glm::vec3 local = transform().InverseTransformPoint(position);
   const auto x = RoundHalfToEven(local.x), y = RoundHalfToEven(local.y), z = RoundHalfToEven(local.z);
   if (!x || !y || !z) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": the position (" + std::to_string(position.x) + ", " +
-                   std::to_string(position.y) + ", " + std::to_string(position.z) + ") has no voxel index; refused.");
+    rt::Log::Error("Voxaria: Chunk {}: the position {} has no voxel index; refused.", ChunkIndex.ToString(),
+                   PositionText(position));
     return std::nullopt;
   }
   return Index(*x, *y, *z);

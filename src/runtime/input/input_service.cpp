@@ -12,10 +12,14 @@ InputService::InputService(Runtime& runtime, std::unique_ptr<InputBackend> backe
 
 void InputService::BeginFrame() {
   state_.BeginFrame();
+  for (const InputEvent& event : touchControls_.BeginFrame()) state_.Apply(event);
+  const glm::vec2 screen(float(runtime_.screen().width), float(runtime_.screen().height));
   for (const InputEvent& event : backend_->TakeEvents(++frame_)) {
     if (event.kind == InputEvent::Kind::Quit) runtime_.Quit();
     state_.Apply(event);
+    for (const InputEvent& made : touchControls_.Translate(event, screen)) state_.Apply(made);
   }
+  state_.SetStick(touchControls_.stick());
 }
 
 std::optional<KeyCode> InputService::KeyByName(std::string_view name) {
@@ -46,7 +50,7 @@ void InputService::SetCursorLocked(bool locked) {
 void InputService::ReportUnknownOnce(std::string_view what, std::string_view name) {
   std::string key = std::string(what) + ":" + std::string(name);
   if (!reported_.insert(std::move(key)).second) return;
-  Log::Error("Input: unknown " + std::string(what) + " name \"" + std::string(name) + "\"");
+  Log::Error("Input: unknown {} name \"{}\"", what, name);
 }
 
 }  // namespace rt

@@ -39,19 +39,35 @@ void InputState::Apply(const InputEvent& event) {
   using Kind = InputEvent::Kind;
   const auto index = [](auto value) { return static_cast<std::size_t>(std::max(0, static_cast<int>(value))); };
   switch (event.kind) {
-    case Kind::KeyDown: keys_.Press(index(event.key)); break;
-    case Kind::KeyUp: keys_.Release(index(event.key)); break;
-    case Kind::ButtonDown: buttons_.Press(index(event.button)); break;
-    case Kind::ButtonUp: buttons_.Release(index(event.button)); break;
+    case Kind::KeyDown:
+      keys_.Press(index(event.key));
+      break;
+    case Kind::KeyUp:
+      keys_.Release(index(event.key));
+      break;
+    case Kind::ButtonDown:
+      buttons_.Press(index(event.button));
+      break;
+    case Kind::ButtonUp:
+      buttons_.Release(index(event.button));
+      break;
     case Kind::PointerTo:
       pointerDelta_ += event.position - pointer_;
       pointer_ = event.position;
       break;
-    case Kind::PointerBy: pointerDelta_ += event.position; break;
+    case Kind::PointerBy:
+      pointerDelta_ += event.position;
+      break;
+    case Kind::PointerPlace:
+      pointer_ = event.position;
+      break;
     case Kind::TouchDown:
     case Kind::TouchMove:
-    case Kind::TouchUp: ApplyTouch(event); break;
-    case Kind::Quit: break;  // the service's business, not a device state
+    case Kind::TouchUp:
+      ApplyTouch(event);
+      break;
+    case Kind::Quit:
+      break;  // the service's business, not a device state
   }
 }
 
@@ -83,9 +99,11 @@ float InputState::KeyPair(KeyCode negative, KeyCode positive) const {
 
 std::optional<float> InputState::Axis(std::string_view name) const {
   if (name == "Horizontal")
-    return std::clamp(KeyPair(KeyCode::A, KeyCode::D) + KeyPair(KeyCode::LeftArrow, KeyCode::RightArrow), -1.0f, 1.0f);
+    return std::clamp(KeyPair(KeyCode::A, KeyCode::D) + KeyPair(KeyCode::LeftArrow, KeyCode::RightArrow) + stick_.x,
+                      -1.0f, 1.0f);
   if (name == "Vertical")
-    return std::clamp(KeyPair(KeyCode::S, KeyCode::W) + KeyPair(KeyCode::DownArrow, KeyCode::UpArrow), -1.0f, 1.0f);
+    return std::clamp(KeyPair(KeyCode::S, KeyCode::W) + KeyPair(KeyCode::DownArrow, KeyCode::UpArrow) + stick_.y, -1.0f,
+                      1.0f);
   if (name == "Mouse X") return pointerDelta_.x * kMouseSensitivity;
   if (name == "Mouse Y") return pointerDelta_.y * kMouseSensitivity;
   return std::nullopt;

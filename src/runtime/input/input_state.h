@@ -38,8 +38,10 @@ class InputState {
   glm::vec2 pointerDelta() const { return pointerDelta_; }
   const std::vector<Touch>& touches() const { return touches_; }
 
-  // "Horizontal", "Vertical", "Mouse X", "Mouse Y"; nothing for another name.
+  // "Horizontal", "Vertical", "Mouse X", "Mouse Y"; nothing for another name. The movement axes add the
+  // on-screen stick's value to the keys'.
   std::optional<float> Axis(std::string_view name) const;
+  void SetStick(glm::vec2 value) { stick_ = value; }
 
  private:
   template <std::size_t N>
@@ -63,6 +65,7 @@ class InputState {
   glm::vec2 pointer_{0.0f};
   glm::vec2 pointerDelta_{0.0f};
   std::vector<Touch> touches_;
+  glm::vec2 stick_{0.0f};
 };
 
 template <std::size_t N, class I>

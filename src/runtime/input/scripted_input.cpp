@@ -128,7 +128,7 @@ ParseResult ParseLine(const std::vector<std::string_view>& words, std::int64_t& 
 std::unique_ptr<ScriptedInput> ScriptedInput::FromFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    Log::Error("input script " + path.string() + ": cannot be read");
+    Log::Error("input script {}: cannot be read", path.string());
     return nullptr;
   }
   std::ostringstream text;
@@ -153,8 +153,7 @@ int ScriptedInput::Load(std::string_view text, std::string_view source) {
     const ParseResult result = ParseLine(words, frame);
     if (!result.event) {
       ++bad;
-      Log::Error("input script " + std::string(source) + " line " + std::to_string(lineNumber) + ": " + result.error +
-                 "; line skipped");
+      Log::Error("input script {} line {}: {}; line skipped", source, lineNumber, result.error);
       continue;
     }
     loaded.push_back(Timed{frame, *result.event});

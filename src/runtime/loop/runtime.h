@@ -5,18 +5,21 @@
 //   2. fixed steps (0..n at the physics rate): fixed-step hooks, then services' FixedStep (physics, events)
 //   3. services' UiEvents (retained-UI hit-tests and clicks)
 //   4. every per-frame hook
-//   5. repeating timers, then tasks waiting for a later frame, a time or a condition (FIFO)
+//   5. repeating timers, then the main-thread dispatcher (tasks whose background work or semaphore wait
+//      ended), then tasks waiting for a later frame, a time or a condition (FIFO)
 //   6. every after-frame hook
 //   7. immediate-GUI hooks, then services' Draw
 //   8. tasks waiting for the end of the frame
-//   9. deferred destructions (destroy hooks, owned tasks cancelled), a requested scene load, services' EndFrame
+//   9. deferred destructions (destroy hooks, owned tasks cancelled), a requested scene load (which waits for
+//      the background jobs still running once the old scene's tasks are cancelled), services' EndFrame
 // A component's start hook runs before its first fixed-step or per-frame hook, in the same frame, for all
 // new components at once. Within a phase components run in creation order.
 //
 // A phase calls only the components that may do something in it: each phase has its own list (creation
 // order), and a component leaves a phase's list once its first call there ran the default body, that is,
-// once its type is known not to override that hook. Components still waiting for their start hook have a
-// list of their own, so a loaded world of thousands of quiet components costs a frame next to nothing.
+// once its type is known not to override that hook, or while it says it has nothing to do there
+// (Component::SetHookActive). Components still waiting for their start hook have a list of their own, so
+// a loaded world of thousands of quiet components costs a frame next to nothing.
 #pragma once
 
 #include <array>
@@ -29,6 +32,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "runtime/async/background_work.h"
 #include "runtime/log/log.h"
 #include "runtime/object/object.h"
 #include "runtime/platform/screen.h"
@@ -53,9 +57,11 @@ struct RuntimeConfig {
   // "Object/Component.field=value" overrides applied to every scene this runtime loads.
   std::vector<std::string> fieldOverrides;
   bool echoLog = true;
-  // Input (scripted until a window replaces the backend), physics and the immediate-mode GUI. Off only
-  // for tests that measure the bare frame.
+  // Input (scripted until a window replaces the backend), physics, the immediate-mode GUI and the
+  // retained user interface. Off only for tests that measure the bare frame.
   bool standardServices = true;
+  // Processors the background work may use at once (the thread pool's size); 0: the device's count.
+  int processorCount = 0;
 };
 
 class Runtime {
@@ -107,6 +113,7 @@ class Runtime {
   const Logger& logger() const { return logger_; }
   Random& random() { return random_; }
   TaskScheduler& tasks() { return tasks_; }
+  BackgroundWork& background() { return background_; }
   Prefs& prefs() { return *prefs_; }
   LayerTable& layers() { return *layers_; }
   QualitySettings& quality() { return *quality_; }
@@ -130,13 +137,22 @@ class Runtime {
   T& StateSlot(std::size_t key, const T& initial);
 
   // ---- for the object model ----
-  void RegisterComponent(Component& component);  // joins the frame; runs its create hook if active
-  void ActivateTree(Object& object);             // create hooks of components that waited for activation
+  void RegisterComponent(Component& component);          // joins the frame; runs its create hook if active
+  void ActivateTree(Object& object);                     // create hooks of components that waited for activation
+  void Leave(Component& component, ComponentList hook);  // see Component::SetHookActive
+  // Changed objects (Object::NoteChanged) are listed only once something asked to track them.
+  void TrackChanges() { trackChanges_ = true; }
+  bool NoteChanged(Object& object);
+  // The objects noted since the last call (each once; some may be gone since: their handles read null).
+  std::vector<Handle<Object>> TakeChangedObjects();
+  void Rejoin(Component& component, ComponentList hook);
   void InvokeRepeating(Component& owner, std::function<void()> action, float delay, float period);
   void CancelInvokes(const Component& owner);
   // Instantiates a parsed object description as part of the current scene.
   void AdoptRoot(std::unique_ptr<Object> object);
   std::unique_ptr<Object> DetachRoot(Object& object);
+  // Moves a root object to `index` among the roots (past the end: last); see Object::SetSiblingIndex.
+  void MoveRoot(Object& object, std::size_t index);
   SlotTable& slots() { return slots_; }
   void RegisterTrees(const std::vector<Object*>& roots);
   // A copy of a tree, not yet part of the scene: no slot in the frame, no hooks.
@@ -155,6 +171,7 @@ class Runtime {
   void Unlist(Component& component, ComponentList list);
   void UnlistEverywhere(Component& component);
   void CompactComponents();
+  void MergeRejoined(ComponentList list);
   template <class Call>
   bool Invoke(Component& component, const char* hookName, const Call& call);
   std::vector<Component*>& List(ComponentList list) { return lists_[static_cast<std::size_t>(list)]; }
@@ -167,6 +184,7 @@ class Runtime {
   Time time_;
   Random random_;
   TaskScheduler tasks_{time_};
+  BackgroundWork background_{config_.processorCount};
   std::shared_ptr<Clock> frameClock_;
   std::shared_ptr<Clock> workClock_;
   double lastFrameClock_ = 0.0;
@@ -183,6 +201,12 @@ class Runtime {
   // Creation order; null where one left (compacted at the end of each frame).
   std::array<std::vector<Component*>, kComponentListCount> lists_;
   std::array<bool, kComponentListCount> listHasGaps_{};
+  // Components coming back to a phase they had left, waiting to be merged into its list in creation order.
+  std::array<std::vector<Component*>, kComponentListCount> rejoining_;
+  std::uint64_t nextSerial_ = 1;
+  int runningPhase_ = -1;  // the list RunPhase walks now, if any
+  bool trackChanges_ = false;
+  std::vector<Handle<Object>> changedObjects_;
   std::vector<Handle<Object>> pendingDestroy_;
   struct DelayedDestroy {
     Handle<Object> object;

@@ -27,9 +27,34 @@ const FieldInfo* ComponentType::FindField(std::string_view fieldName) const {
   return nullptr;
 }
 
+const OperationInfo* ComponentType::FindOperation(std::string_view operationName) const {
+  for (const OperationInfo& o : operations)
+    if (o.name == operationName) return &o;
+  return nullptr;
+}
+
+int CallOperation(Object& object, std::string_view name) {
+  // A copy: an operation may add or remove components of its own object.
+  std::vector<Handle<Component>> targets;
+  for (const auto& c : object.components())
+    if (c->type().FindOperation(name)) targets.emplace_back(c.get());
+  int called = 0;
+  for (const Handle<Component>& target : targets) {
+    Component* c = target.get();
+    if (!c) continue;
+    try {
+      c->type().FindOperation(name)->call(*c);
+    } catch (const std::exception& e) {
+      Log::Error("{}.{} on \"{}\" failed: {}", c->type().name, name, object.name, e.what());
+    }
+    ++called;
+  }
+  return called;
+}
+
 void LoadContext::Error(const std::string& what) {
   ++errors;
-  Log::Error(source + ": " + what);
+  Log::Error("{}: {}", source, what);
 }
 
 Object* LoadContext::ResolvePath(std::string_view path) const {
@@ -39,8 +64,7 @@ Object* LoadContext::ResolvePath(std::string_view path) const {
   const std::size_t slash = path.find('/');
   const std::string_view first = path.substr(0, slash);
   for (const auto& r : runtime->roots())
-    if (r->name == first)
-      return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
+    if (r->name == first) return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
   return nullptr;
 }
 

@@ -12,6 +12,11 @@
 // Field kinds come from FieldCodec specialisations: numbers, truth values, texts, vectors, enumerations,
 // arrays, and references to templates or objects (Handle<Object>, Handle<SomeComponent>). Other runtime
 // modules add their own (meshes, materials) next to their types.
+//
+// A type may also name public operations without arguments, so that data (an animation event, a button's
+// binding) can call them by name:
+//
+//   static void Describe(rt::FieldTable<Hand>& f) { f.Operation("OnSwing", &Hand::OnSwing); }
 #pragma once
 
 #include <functional>
@@ -42,7 +47,7 @@ using Json = nlohmann::json;
 // State of one load of a scene or template: where references resolve and what went wrong.
 struct LoadContext {
   Runtime* runtime = nullptr;
-  std::string source;  // file name, for messages
+  std::string source;      // file name, for messages
   Object* root = nullptr;  // the template's root object, or null in a scene (paths start at the scene roots)
   std::vector<std::function<void()>> deferred;  // object references, resolved once the whole tree exists
   int errors = 0;
@@ -70,7 +75,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
       if (!j.is_number_integer() && !j.is_number_unsigned()) return false;
       const auto v = j.get<long long>();
       if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
-          (v > 0 && static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
+          (v > 0 &&
+           static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
         return false;
       out = static_cast<T>(v);
     } else {
@@ -185,14 +191,21 @@ struct FieldInfo {
   std::function<void(const Component&, Component&, CloneContext&)> copy;
 };
 
+struct OperationInfo {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
 class ComponentType {
  public:
   std::string name;
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
 
   const FieldInfo* FindField(std::string_view fieldName) const;
+  const OperationInfo* FindOperation(std::string_view operationName) const;
 };
 
 template <class C>
@@ -200,16 +213,23 @@ class FieldTable {
  public:
   explicit FieldTable(ComponentType& type) : type_(type) {}
 
-  template <class M>
-  FieldTable& Field(std::string name, M C::*member) {
-    type_.fields.push_back(FieldInfo{
-        std::move(name),
-        [member](Component& c, const Json& j, LoadContext& ctx) {
-          return FieldCodec<M>::Load(j, static_cast<C&>(c).*member, ctx);
-        },
-        [member](const Component& src, Component& dst, CloneContext& ctx) {
-          FieldCodec<M>::Copy(static_cast<const C&>(src).*member, static_cast<C&>(dst).*member, ctx);
-        }});
+  // The member may be declared in a base of C.
+  template <class M, class B>
+  requires std::is_base_of_v<B, C> FieldTable& Field(std::string name, M B::*member) {
+    type_.fields.push_back(FieldInfo{std::move(name),
+                                     [member](Component& c, const Json& j, LoadContext& ctx) {
+                                       return FieldCodec<M>::Load(j, static_cast<C&>(c).*member, ctx);
+                                     },
+                                     [member](const Component& src, Component& dst, CloneContext& ctx) {
+                                       FieldCodec<M>::Copy(static_cast<const C&>(src).*member,
+                                                           static_cast<C&>(dst).*member, ctx);
+                                     }});
+    return *this;
+  }
+
+  FieldTable& Operation(std::string name, void (C::*operation)()) {
+    type_.operations.push_back(
+        OperationInfo{std::move(name), [operation](Component& c) { (static_cast<C&>(c).*operation)(); }});
     return *this;
   }
 
@@ -249,7 +269,7 @@ const ComponentType& ComponentRegistry::Get() {
   else
     type->name = typeid(C).name();
   if constexpr (std::is_default_constructible_v<C>) type->create = [] { return std::make_unique<C>(); };
-  if constexpr (requires(FieldTable<C>& f) { C::Describe(f); }) {
+  if constexpr (requires(FieldTable<C> & f) { C::Describe(f); }) {
     FieldTable<C> table(*type);
     C::Describe(table);
   }
@@ -258,5 +278,9 @@ const ComponentType& ComponentRegistry::Get() {
   byType_.emplace(key, std::move(type));
   return ref;
 }
+
+// Calls the operation `name` on every component of `object` whose type names one, in component order;
+// returns how many were called. A call that throws is logged and the others still run.
+int CallOperation(Object& object, std::string_view name);
 
 }  // namespace rt

@@ -12,6 +12,16 @@ Transform& Component::transform() const { return object_->transform(); }
 Runtime& Component::runtime() const { return object_->runtime(); }
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 
+void Component::SetEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  NoteChanged();
+}
+
+void Component::NoteChanged() {
+  if (object_) object_->NoteChanged();
+}
+
 TaskId Component::StartTask(Task task) {
   if (object_->destroyPending() || object_->isTemplate()) return 0;  // it would be cancelled at once anyway
   return runtime().tasks().Start(std::move(task), this);
@@ -24,6 +34,17 @@ void Component::InvokeRepeating(std::function<void()> action, float delaySeconds
   runtime().InvokeRepeating(*this, std::move(action), delaySeconds, periodSeconds);
 }
 void Component::CancelInvokes() { runtime().CancelInvokes(*this); }
+
+void Component::SetHookActive(ComponentList hook, bool on) {
+  if (hook == ComponentList::Live || hook == ComponentList::Unstarted || hookActive(hook) == on) return;
+  if (on) {
+    pausedHooks_ &= std::uint8_t(~Bit(hook));
+    if (registered_) runtime().Rejoin(*this, hook);
+  } else {
+    pausedHooks_ |= Bit(hook);
+    if (registered_) runtime().Leave(*this, hook);
+  }
+}
 
 // ---- Object ----
 
@@ -41,15 +62,20 @@ Object::~Object() {
   runtime_.slots().Remove(slot_);
 }
 
-bool Object::activeInHierarchy() const {
-  for (const Object* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return !isTemplate_;
+void Object::RefreshActiveInTree() {
+  chainActive_ = activeSelf_ && (!parent_ || parent_->chainActive_);
+  for (const auto& child : children_) child->RefreshActiveInTree();
+}
+
+void Object::NoteChanged() {
+  if (!changeNoted_ && registeredTree_) changeNoted_ = runtime_.NoteChanged(*this);
 }
 
 void Object::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
+  RefreshActiveInTree();
+  NoteChanged();
   if (on && activeInHierarchy()) runtime_.ActivateTree(*this);
 }
 
@@ -89,6 +115,8 @@ void Object::SetParent(Object* newParent, bool keepWorld) {
   else
     runtime_.AdoptRoot(std::move(self));
 
+  RefreshActiveInTree();
+  NoteChanged();
   if (keepWorld) {
     transform_.SetPosition(worldPos);
     transform_.SetRotation(worldRot);
@@ -96,6 +124,42 @@ void Object::SetParent(Object* newParent, bool keepWorld) {
     transform_.localScale = worldScale / parentScale;
   }
 }
+
+namespace {
+
+template <class List>
+auto FindIn(List& siblings, const Object* self) {
+  return std::find_if(siblings.begin(), siblings.end(), [self](const auto& c) { return c.get() == self; });
+}
+
+template <class List>
+void MoveWithin(List& siblings, const Object* self, std::size_t index) {
+  const auto from = FindIn(siblings, self);
+  if (from == siblings.end()) return;
+  const std::size_t to = std::min(index, siblings.size() - 1);
+  const auto target = siblings.begin() + static_cast<std::ptrdiff_t>(to);
+  if (target > from)
+    std::rotate(from, from + 1, target + 1);
+  else if (target < from)
+    std::rotate(target, from, from + 1);
+}
+
+}  // namespace
+
+std::size_t Object::GetSiblingIndex() const {
+  const auto& siblings = parent_ ? parent_->children_ : runtime_.roots();
+  return static_cast<std::size_t>(FindIn(siblings, this) - siblings.begin());
+}
+
+void Object::SetSiblingIndex(std::size_t index) {
+  if (parent_)
+    MoveWithin(parent_->children_, this, index);
+  else
+    runtime_.MoveRoot(*this, index);
+}
+
+// Lives here, next to the sibling moves it shares its rotation with.
+void Runtime::MoveRoot(Object& object, std::size_t index) { MoveWithin(roots_, &object, index); }
 
 Object* Object::Find(std::string_view path) const {
   const Object* current = this;

@@ -13,14 +13,14 @@ namespace rt {
 Json ReadJsonFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    Log::Error("Cannot open " + path.string());
+    Log::Error("Cannot open {}", path.string());
     return nullptr;
   }
   std::stringstream text;
   text << in.rdbuf();
   Json j = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) {
-    Log::Error("Malformed JSON in " + path.string());
+    Log::Error("Malformed JSON in {}", path.string());
     return nullptr;
   }
   return j;
@@ -37,10 +37,19 @@ bool ReadVec3(const Json& j, const char* key, glm::vec3& out, LoadContext& ctx) 
   return true;
 }
 
+bool ReadVec3(const Json& j, const char* key, Notified<glm::vec3, Transform>& out, LoadContext& ctx) {
+  glm::vec3 value = out;
+  if (!j.contains(key) || !ReadVec3(j, key, value, ctx)) return false;
+  out = value;
+  return true;
+}
+
 void ApplyObjectHeader(Object& o, const Json& j, LoadContext& ctx) {
   if (j.contains("name") && j["name"].is_string()) o.name = j["name"].get<std::string>();
   if (j.contains("tag") && j["tag"].is_string()) o.tag = j["tag"].get<std::string>();
-  if (j.contains("layer") && !FieldCodec<int>::Load(j["layer"], o.layer, ctx)) ctx.Error("\"layer\" must be an integer");
+  int layer = o.layer;
+  if (j.contains("layer") && !FieldCodec<int>::Load(j["layer"], layer, ctx)) ctx.Error("\"layer\" must be an integer");
+  o.layer = layer;
   if (o.layer < 0 || o.layer > 31) {
     ctx.Error("layer of \"" + o.name + "\" must be 0 to 31");
     o.layer = 0;
@@ -80,7 +89,7 @@ Object& AssetStore::AddTemplate(std::string name, std::unique_ptr<Object> object
 Object* AssetStore::Template(std::string_view name) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
   if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
-    Log::Error("Template \"" + std::string(name) + "\" refers to itself");
+    Log::Error("Template \"{}\" refers to itself", name);
     return nullptr;
   }
   const std::filesystem::path path = root_ / "templates" / (std::string(name) + ".json");
@@ -127,6 +136,7 @@ std::unique_ptr<Object> AssetStore::BuildObject(const Json& j, LoadContext& ctx,
     }
   }
   if (asTemplate) object->ForEachInTree([](Object& o) { o.isTemplate_ = true; });
+  object->RefreshActiveInTree();
   return object;
 }
 
@@ -136,7 +146,8 @@ void AssetStore::ApplyComponents(Object& object, const Json& list, LoadContext& 
     return;
   }
   for (const Json& c : list) {
-    const std::string typeName = c.is_object() && c.contains("type") && c["type"].is_string() ? c["type"].get<std::string>() : "";
+    const std::string typeName =
+        c.is_object() && c.contains("type") && c["type"].is_string() ? c["type"].get<std::string>() : "";
     const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
     if (!type || !type->create) {
       ctx.Error("unknown component type \"" + typeName + "\" on \"" + object.name + "\"");
@@ -173,17 +184,17 @@ std::string AssetStore::SceneName(int number) {
 bool AssetStore::BuildScene(int number, const std::vector<std::string>& overrides, std::vector<Object*>& newRoots) {
   const std::string name = SceneName(number);
   if (name.empty()) {
-    Log::Error("No scene number " + std::to_string(number) + " in scenes/list.json");
+    Log::Error("No scene number {} in scenes/list.json", number);
     return false;
   }
   Json scene = ReadJsonFile(root_ / "scenes" / (name + ".json"));
   if (!scene.is_object() || !scene.contains("objects")) {
-    Log::Error("Scene " + name + " has no \"objects\"");
+    Log::Error("Scene {} has no \"objects\"", name);
     return false;
   }
   for (const std::string& o : overrides) {
     std::string error;
-    if (!ApplyOverride(scene, o, error)) Log::Warning("Override \"" + o + "\" not applied to scene " + name + ": " + error);
+    if (!ApplyOverride(scene, o, error)) Log::Warning("Override \"{}\" not applied to scene {}: {}", o, name, error);
   }
   LoadContext ctx;
   ctx.runtime = &runtime_;
