@@ -2,6 +2,7 @@
 
 #include "altworld/altworld_components.h"
 #include "core/core_components.h"
+#include "listview/listview_components.h"
 #include "meshing/meshing_components.h"
 #include "persistence/persistence_components.h"
 #include "runtime/runtime_components.h"
@@ -12,4 +13,5 @@ void RegisterGameComponents() {
   RegisterMeshingComponents();
   RegisterPersistenceComponents();
   RegisterAltworldComponents();
+  RegisterListviewComponents();
 }
