@@ -4,6 +4,7 @@
 #include "core/core_components.h"
 #include "listview/listview_components.h"
 #include "meshing/meshing_components.h"
+#include "network/network_components.h"
 #include "persistence/persistence_components.h"
 #include "runtime/runtime_components.h"
 
@@ -12,6 +13,7 @@ void RegisterGameComponents() {
   RegisterCoreComponents();
   RegisterMeshingComponents();
   RegisterPersistenceComponents();
+  RegisterNetworkComponents();
   RegisterAltworldComponents();
   RegisterListviewComponents();
 }
