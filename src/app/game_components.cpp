@@ -2,6 +2,7 @@
 
 #include "altworld/altworld_components.h"
 #include "core/core_components.h"
+#include "gameplay/gameplay_components.h"
 #include "listview/listview_components.h"
 #include "meshing/meshing_components.h"
 #include "network/network_components.h"
@@ -13,6 +14,7 @@ void RegisterGameComponents() {
   RegisterCoreComponents();
   RegisterMeshingComponents();
   RegisterPersistenceComponents();
+  RegisterGameplayComponents();
   RegisterNetworkComponents();
   RegisterAltworldComponents();
   RegisterListviewComponents();
