@@ -7,6 +7,7 @@
 #include "meshing/meshing_components.h"
 #include "network/network_components.h"
 #include "persistence/persistence_components.h"
+#include "shell/shell_components.h"
 #include "runtime/runtime_components.h"
 
 void RegisterGameComponents() {
@@ -17,5 +18,6 @@ void RegisterGameComponents() {
   RegisterGameplayComponents();
   RegisterNetworkComponents();
   RegisterAltworldComponents();
+  RegisterShellComponents();
   RegisterListviewComponents();
 }
