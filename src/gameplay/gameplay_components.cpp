@@ -10,6 +10,7 @@
 #include "gameplay/hud.h"
 #include "gameplay/mouse_look.h"
 #include "gameplay/object_lamp.h"
+#include "gameplay/pickups.h"
 #include "gameplay/spawn_on_ground.h"
 #include "runtime/object/component_registry.h"
 
@@ -26,4 +27,7 @@ void RegisterGameplayComponents() {
   registry.Register<SpawnOnGround>();
   registry.Register<Character>();
   registry.Register<HUD>();
+  registry.Register<ItemRot>();
+  registry.Register<Food>();
+  registry.Register<HealthPotion>();
 }
