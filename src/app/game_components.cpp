@@ -2,6 +2,7 @@
 
 #include "altworld/altworld_components.h"
 #include "core/core_components.h"
+#include "gameplay/gameplay_components.h"
 #include "meshing/meshing_components.h"
 #include "persistence/persistence_components.h"
 #include "runtime/runtime_components.h"
@@ -11,5 +12,6 @@ void RegisterGameComponents() {
   RegisterCoreComponents();
   RegisterMeshingComponents();
   RegisterPersistenceComponents();
+  RegisterGameplayComponents();
   RegisterAltworldComponents();
 }

@@ -1,5 +1,7 @@
 #include "runtime/runtime_components.h"
 
+#include "runtime/anim/animation.h"
+#include "runtime/anim/animator.h"
 #include "runtime/object/component_registry.h"
 #include "runtime/physics/box_collider.h"
 #include "runtime/physics/capsule_collider.h"
@@ -46,6 +48,8 @@ void RegisterRuntimeComponents() {
   registry.Register<GridLayoutGroup>();
   registry.Register<ScrollRect>();
   registry.Register<RectMask2D>();
+  registry.Register<Animator>();
+  registry.Register<Animation>();
 }
 
 }  // namespace rt

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "runtime/ads/ads.h"
 #include "runtime/files/files.h"
 #include "runtime/input/input_service.h"
 #include "runtime/input/scripted_input.h"
@@ -63,6 +64,7 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)) {
     AddService(std::make_unique<PhysicsWorld>(*this));
     AddService(std::make_unique<GuiService>(*this));
     AddService(std::make_unique<UiService>(*this));
+    AddService(std::make_unique<AdsService>(std::make_unique<RecordingAds>()));
   }
 }
 
