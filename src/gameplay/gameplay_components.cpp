@@ -6,6 +6,7 @@
 #include "gameplay/example_inventory.h"
 #include "gameplay/frame_rate_display.h"
 #include "gameplay/game_state.h"
+#include "gameplay/inventory_script.h"
 #include "gameplay/mouse_look.h"
 #include "gameplay/object_lamp.h"
 #include "gameplay/spawn_on_ground.h"
@@ -22,4 +23,6 @@ void RegisterGameplayComponents() {
   registry.Register<ObjectLamp>();
   registry.Register<CharacterController>();
   registry.Register<SpawnOnGround>();
+  registry.Register<Voxaria::InventoryScript>();
+  registry.Register<CellInfo>();
 }
