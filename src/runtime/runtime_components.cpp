@@ -36,6 +36,8 @@ void RegisterRuntimeComponents() {
   registry.Register<CapsuleCollider>();
   registry.Register<MeshCollider>();
   registry.Register<Rigidbody>();
+  registry.Register<Animator>();
+  registry.Register<Animation>();
   registry.Register<Canvas>();
   registry.Register<RectTransform>();
   registry.Register<Image>();
@@ -48,8 +50,6 @@ void RegisterRuntimeComponents() {
   registry.Register<GridLayoutGroup>();
   registry.Register<ScrollRect>();
   registry.Register<RectMask2D>();
-  registry.Register<Animator>();
-  registry.Register<Animation>();
 }
 
 }  // namespace rt

@@ -14,7 +14,6 @@
 #include "core/voxel_info.h"
 #include "gameplay/char_control.h"
 #include "gameplay/event_hands.h"
-#include "support/game_test.h"
 #include "gameplay/mouse_look.h"
 #include "runtime/ads/ads.h"
 #include "runtime/anim/animator.h"
@@ -26,6 +25,7 @@
 #include "runtime/render/camera.h"
 #include "runtime/render/mesh_filter.h"
 #include "runtime/render/mesh_renderer.h"
+#include "support/game_test.h"
 
 class PlayerFixture : public GameTest {
  protected:
@@ -101,7 +101,13 @@ class PlayerFixture : public GameTest {
     chunkTemplate = &chunk_test_world::MakeChunkTemplate(runtime);
     chunk = &chunk_test_world::SpawnChunk(runtime, *chunkTemplate, {0, 0, 0});
   }
-  Voxaria::Chunk& ChunkAbove() { return chunk_test_world::SpawnChunk(runtime, *chunkTemplate, {0, 1, 0}); }
+  // A chunk on top of the first one, the two linked as neighbours the way spawning links them.
+  Voxaria::Chunk& ChunkAbove() {
+    Voxaria::Chunk& above = chunk_test_world::SpawnChunk(runtime, *chunkTemplate, {0, 1, 0});
+    chunk->NeighborChunks[std::size_t(Direction::up)] = &above;
+    above.NeighborChunks[std::size_t(Direction::down)] = chunk;
+    return above;
+  }
   // A block that ray casts meet: a unit box on the chunk's object around it.
   void SolidBlock(const Index& at, std::uint16_t id) {
     chunk->SetVoxel(at, id, false);

@@ -63,8 +63,8 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)) {
     AddService(std::make_unique<InputService>(*this, std::make_unique<ScriptedInput>()));
     AddService(std::make_unique<PhysicsWorld>(*this));
     AddService(std::make_unique<GuiService>(*this));
-    AddService(std::make_unique<UiService>(*this));
     AddService(std::make_unique<AdsService>(std::make_unique<RecordingAds>()));
+    AddService(std::make_unique<UiService>(*this));
   }
 }
 

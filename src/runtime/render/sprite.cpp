@@ -29,7 +29,9 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<const Texture> texture, P
   return std::shared_ptr<Sprite>(new Sprite(std::move(texture), rect, pivot));
 }
 
-glm::vec2 Sprite::uvMin() const { return {rect_.x / float(texture_->width()), rect_.y / float(texture_->height())}; }
+glm::vec2 Sprite::uvMin() const {
+  return {rect_.x / float(texture_->width()), rect_.y / float(texture_->height())};
+}
 
 glm::vec2 Sprite::uvMax() const {
   return {(rect_.x + rect_.width) / float(texture_->width()), (rect_.y + rect_.height) / float(texture_->height())};
