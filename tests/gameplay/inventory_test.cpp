@@ -243,6 +243,21 @@ TEST_F(InventoryTest, APressOnACellOnScreenPutsItsBlockInTheHand) {
   EXPECT_EQ(controller->lastIDBlock, 5);
 }
 
+TEST_F(InventoryTest, WithoutABlockTextureTheCellsGoWithoutIcons) {
+  MakePanel(6, 10);
+  MakeTable(4);
+  controller->texture = nullptr;
+  Open();
+  EXPECT_EQ(Ids(), (std::vector<int>{1, 2, 3}));
+  for (const CellInfo* cell : Cells()) EXPECT_EQ(cell->image->sprite, nullptr);
+  EXPECT_TRUE(Logged(rt::LogLevel::Warning,
+                     "Voxaria: The inventory has no block texture to cut icons from; its cells show none."));
+  int said = 0;
+  for (const rt::LogLine& line : runtime.logger().Lines())
+    said += line.text == "Voxaria: The inventory has no block texture to cut icons from; its cells show none." ? 1 : 0;
+  EXPECT_EQ(said, 1) << "said once per build";
+}
+
 TEST_F(InventoryTest, WithoutAPlayersControllerACellPressDoesNothing) {
   rt::Object& cell = runtime.Instantiate(*runtime.assets().Template("inventory_cell"));
   cell.GetComponent<CellInfo>()->IDblock = 4;
