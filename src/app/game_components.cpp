@@ -4,6 +4,7 @@
 #include "core/core_components.h"
 #include "gameplay/gameplay_components.h"
 #include "meshing/meshing_components.h"
+#include "network/network_components.h"
 #include "persistence/persistence_components.h"
 #include "runtime/runtime_components.h"
 
@@ -13,5 +14,6 @@ void RegisterGameComponents() {
   RegisterMeshingComponents();
   RegisterPersistenceComponents();
   RegisterGameplayComponents();
+  RegisterNetworkComponents();
   RegisterAltworldComponents();
 }

@@ -9,6 +9,8 @@
 #include "runtime/input/scripted_input.h"
 #include "runtime/log/log.h"
 #include "runtime/loop/runtime.h"
+#include "runtime/net/enet_transport.h"
+#include "runtime/net/network.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -29,6 +31,8 @@ int main(int argc, char** argv) {
   // Before the runtime, so that the window and its GL context outlive the services that draw into them.
   std::unique_ptr<Desktop> desktop;
   rt::Runtime runtime(config);
+  // Multiplayer over UDP; the scene decides whether this copy hosts, joins or plays alone.
+  runtime.AddService(std::make_unique<rt::Network>(runtime, rt::EnetTransportFactory()));
   if (!cl->inputScript.empty()) {
     std::unique_ptr<rt::ScriptedInput> script = rt::ScriptedInput::FromFile(cl->inputScript);
     if (!script) return 2;  // FromFile has said why

@@ -2,6 +2,7 @@
 
 #include "runtime/anim/animation.h"
 #include "runtime/anim/animator.h"
+#include "runtime/net/network.h"
 #include "runtime/object/component_registry.h"
 #include "runtime/physics/box_collider.h"
 #include "runtime/physics/capsule_collider.h"
@@ -38,6 +39,7 @@ void RegisterRuntimeComponents() {
   registry.Register<Rigidbody>();
   registry.Register<Animator>();
   registry.Register<Animation>();
+  registry.Register<NetworkView>();
   registry.Register<Canvas>();
   registry.Register<RectTransform>();
   registry.Register<Image>();
