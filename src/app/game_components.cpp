@@ -6,6 +6,7 @@
 #include "meshing/meshing_components.h"
 #include "network/network_components.h"
 #include "persistence/persistence_components.h"
+#include "shell/shell_components.h"
 #include "runtime/runtime_components.h"
 
 void RegisterGameComponents() {
@@ -16,4 +17,5 @@ void RegisterGameComponents() {
   RegisterGameplayComponents();
   RegisterNetworkComponents();
   RegisterAltworldComponents();
+  RegisterShellComponents();
 }
