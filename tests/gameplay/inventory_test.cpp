@@ -270,17 +270,21 @@ TEST_F(InventoryTest, TheButtonsSaveGoToTheMenuAndStartANewWorld) {
   panel->SaveGame();
   EXPECT_TRUE(Logged(rt::LogLevel::Error, "Voxaria: Cannot save the world: no engine has started a world."));
 
+  panel->MainMenu();
+  EXPECT_NE(runtime.activeScene(), 0);
+  Frame();  // the load happens at the end of the frame
+  EXPECT_EQ(runtime.activeScene(), 0);
+  EXPECT_EQ(runtime.prefs().GetInt("worldInt", -1), -1) << "the main-menu button keeps the world";
+
+  MakePanel(6, 10);
   runtime.prefs().SetInt("worldInt", 4);
+  runtime.LoadSceneNow(1);
+  MakePanel(6, 10);
   panel->DeleteWorld();
   EXPECT_EQ(runtime.prefs().GetInt("worldInt"), 5);
   EXPECT_EQ(Voxaria::Engine::WorldName.get(), "5");
-  Frame();  // the menu scene is not built yet: its load is reported
-  EXPECT_TRUE(Logged(rt::LogLevel::Error, "Scene menu has no \"objects\""));
-
-  runtime.logger().ClearLines();
-  panel->MainMenu();
   Frame();
-  EXPECT_TRUE(Logged(rt::LogLevel::Error, "Scene menu has no \"objects\""));
+  EXPECT_EQ(runtime.activeScene(), 0);
 }
 
 }  // namespace
