@@ -1,11 +1,13 @@
 #include "gameplay/gameplay_components.h"
 
 #include "gameplay/char_control.h"
+#include "gameplay/character.h"
 #include "gameplay/character_controller.h"
 #include "gameplay/event_hands.h"
 #include "gameplay/example_inventory.h"
 #include "gameplay/frame_rate_display.h"
 #include "gameplay/game_state.h"
+#include "gameplay/hud.h"
 #include "gameplay/inventory_script.h"
 #include "gameplay/mouse_look.h"
 #include "gameplay/object_lamp.h"
@@ -23,6 +25,8 @@ void RegisterGameplayComponents() {
   registry.Register<ObjectLamp>();
   registry.Register<CharacterController>();
   registry.Register<SpawnOnGround>();
+  registry.Register<Character>();
+  registry.Register<HUD>();
   registry.Register<Voxaria::InventoryScript>();
   registry.Register<CellInfo>();
 }
