@@ -11,6 +11,7 @@
 #include "gameplay/inventory_script.h"
 #include "gameplay/mouse_look.h"
 #include "gameplay/object_lamp.h"
+#include "gameplay/pickups.h"
 #include "gameplay/spawn_on_ground.h"
 #include "runtime/object/component_registry.h"
 
@@ -27,6 +28,9 @@ void RegisterGameplayComponents() {
   registry.Register<SpawnOnGround>();
   registry.Register<Character>();
   registry.Register<HUD>();
+  registry.Register<ItemRot>();
+  registry.Register<Food>();
+  registry.Register<HealthPotion>();
   registry.Register<Voxaria::InventoryScript>();
   registry.Register<CellInfo>();
 }
