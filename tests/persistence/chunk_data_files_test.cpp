@@ -36,7 +36,7 @@ std::string OneEntryFile(int slot, const std::string& entry) {
   return Separators(slot) + entry + Separators(999 - slot);
 }
 
-std::string ReadBytes(const fs::path& path) { return rt::files::ReadWholeFile(path).bytes; }
+std::string ReadBytes(const fs::path& path) { return rt::files::ReadWholeFile(path, rt::files::kAnySize).bytes; }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());

@@ -16,6 +16,9 @@ void InputService::BeginFrame() {
     if (event.kind == InputEvent::Kind::Quit) runtime_.Quit();
     state_.Apply(event);
   }
+  if (state_.ignoredTouches() > 0)
+    Log::Warning("Input: {} finger(s) touched the screen in frame {} while {} were down already; ignored",
+                 state_.ignoredTouches(), frame_, InputState::kMaxTouches);
 }
 
 std::optional<KeyCode> InputService::KeyByName(std::string_view name) {

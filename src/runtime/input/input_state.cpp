@@ -28,6 +28,7 @@ void InputState::BeginFrame() {
   keys_.ClearEdges();
   buttons_.ClearEdges();
   pointerDelta_ = glm::vec2(0.0f);
+  ignoredTouches_ = 0;
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
   for (Touch& t : touches_) {
     t.phase = TouchPhase::Stationary;
@@ -39,20 +40,38 @@ void InputState::Apply(const InputEvent& event) {
   using Kind = InputEvent::Kind;
   const auto index = [](auto value) { return static_cast<std::size_t>(std::max(0, static_cast<int>(value))); };
   switch (event.kind) {
-    case Kind::KeyDown: keys_.Press(index(event.key)); break;
-    case Kind::KeyUp: keys_.Release(index(event.key)); break;
-    case Kind::ButtonDown: buttons_.Press(index(event.button)); break;
-    case Kind::ButtonUp: buttons_.Release(index(event.button)); break;
+    case Kind::KeyDown:
+      keys_.Press(index(event.key));
+      break;
+    case Kind::KeyUp:
+      keys_.Release(index(event.key));
+      break;
+    case Kind::ButtonDown:
+      buttons_.Press(index(event.button));
+      break;
+    case Kind::ButtonUp:
+      buttons_.Release(index(event.button));
+      break;
     case Kind::PointerTo:
       pointerDelta_ += event.position - pointer_;
       pointer_ = event.position;
       break;
-    case Kind::PointerBy: pointerDelta_ += event.position; break;
+    case Kind::PointerBy:
+      pointerDelta_ += event.position;
+      break;
     case Kind::TouchDown:
     case Kind::TouchMove:
-    case Kind::TouchUp: ApplyTouch(event); break;
-    case Kind::Quit: break;  // the service's business, not a device state
+    case Kind::TouchUp:
+      ApplyTouch(event);
+      break;
+    case Kind::Quit:
+      break;  // the service's business, not a device state
   }
+}
+
+int InputState::TouchesDown() const {
+  return static_cast<int>(
+      std::count_if(touches_.begin(), touches_.end(), [](const Touch& t) { return t.phase != TouchPhase::Ended; }));
 }
 
 Touch* InputState::FindTouch(int finger) {
@@ -63,6 +82,10 @@ Touch* InputState::FindTouch(int finger) {
 void InputState::ApplyTouch(const InputEvent& event) {
   Touch* touch = FindTouch(event.finger);
   if (event.kind == InputEvent::Kind::TouchDown) {
+    if (!touch && TouchesDown() >= kMaxTouches) {
+      ++ignoredTouches_;
+      return;
+    }
     if (!touch) touch = &touches_.emplace_back();
     *touch = Touch{event.finger, event.position, glm::vec2(0.0f), TouchPhase::Began};
     return;

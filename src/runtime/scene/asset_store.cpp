@@ -1,24 +1,27 @@
 #include "runtime/scene/asset_store.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 
+#include "runtime/files/files.h"
 #include "runtime/log/log.h"
 #include "runtime/loop/runtime.h"
 #include "runtime/object/object.h"
 
 namespace rt {
 
+namespace {
+// Far above any scene or template the game ships.
+constexpr std::uint64_t kMaxJsonFileBytes = std::uint64_t(16) << 20;
+}  // namespace
+
 Json ReadJsonFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error("Cannot open " + path.string());
+  const files::ReadResult read = files::ReadWholeFile(path, kMaxJsonFileBytes);
+  if (read.status != files::ReadStatus::Ok) {
+    Log::Error("Cannot open {}: {}", path.string(), read.error);
     return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  Json j = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  Json j = Json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) {
     Log::Error("Malformed JSON in " + path.string());
     return nullptr;
@@ -40,7 +43,8 @@ bool ReadVec3(const Json& j, const char* key, glm::vec3& out, LoadContext& ctx) 
 void ApplyObjectHeader(Object& o, const Json& j, LoadContext& ctx) {
   if (j.contains("name") && j["name"].is_string()) o.name = j["name"].get<std::string>();
   if (j.contains("tag") && j["tag"].is_string()) o.tag = j["tag"].get<std::string>();
-  if (j.contains("layer") && !FieldCodec<int>::Load(j["layer"], o.layer, ctx)) ctx.Error("\"layer\" must be an integer");
+  if (j.contains("layer") && !FieldCodec<int>::Load(j["layer"], o.layer, ctx))
+    ctx.Error("\"layer\" must be an integer");
   if (o.layer < 0 || o.layer > 31) {
     ctx.Error("layer of \"" + o.name + "\" must be 0 to 31");
     o.layer = 0;
@@ -136,7 +140,8 @@ void AssetStore::ApplyComponents(Object& object, const Json& list, LoadContext& 
     return;
   }
   for (const Json& c : list) {
-    const std::string typeName = c.is_object() && c.contains("type") && c["type"].is_string() ? c["type"].get<std::string>() : "";
+    const std::string typeName =
+        c.is_object() && c.contains("type") && c["type"].is_string() ? c["type"].get<std::string>() : "";
     const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
     if (!type || !type->create) {
       ctx.Error("unknown component type \"" + typeName + "\" on \"" + object.name + "\"");
@@ -183,7 +188,8 @@ bool AssetStore::BuildScene(int number, const std::vector<std::string>& override
   }
   for (const std::string& o : overrides) {
     std::string error;
-    if (!ApplyOverride(scene, o, error)) Log::Warning("Override \"" + o + "\" not applied to scene " + name + ": " + error);
+    if (!ApplyOverride(scene, o, error))
+      Log::Warning("Override \"" + o + "\" not applied to scene " + name + ": " + error);
   }
   LoadContext ctx;
   ctx.runtime = &runtime_;
