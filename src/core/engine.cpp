@@ -35,6 +35,8 @@ constexpr float kSmallestChunkTimeout = 0.00001f;
 constexpr int kSeedRangeEnd = 65535;
 // The largest side whose cube of voxels still fits a 32-bit count (1290^3 < 2^31 <= 1291^3).
 constexpr int kLargestChunkSideLength = 1290;
+// A seed is a few digits; white space around them is allowed, but not a file of it.
+constexpr std::uint64_t kMaxSeedFileBytes = 4096;
 
 // ---- small helpers ----
 
@@ -308,7 +310,7 @@ void Engine::GetSeed() {
     return;
   }
   const std::string path = WorldPath.get() + "seed";
-  const rt::files::ReadResult file = rt::files::ReadWholeFile(path);
+  const rt::files::ReadResult file = rt::files::ReadWholeFile(path, kMaxSeedFileBytes);
   switch (file.status) {
     case rt::files::ReadStatus::Ok:
       SeedFromReadFile(path, file.bytes);

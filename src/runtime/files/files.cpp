@@ -384,6 +384,19 @@ void SetFolderSyncObserver(std::function<void(const fs::path&)> observer) {
   FolderSyncObserver() = std::move(observer);
 }
 
+bool CheckFolderWritable(const fs::path& dir, std::string* error) {
+  if (!CreateDirectories(dir, error)) return false;
+  fs::path probe;
+  const int fd = CreateTemporaryFile(dir / "write-check", probe);
+  if (fd < 0) {
+    SetError(error, Describe(dir, "cannot write in folder", errno));
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
 bool Exists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(path, ec);

@@ -73,6 +73,10 @@ int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
 // For tests of durability, which no run can observe: called with every folder the writers flush.
 void SetFolderSyncObserver(std::function<void(const std::filesystem::path&)> observer);
 
+// Creates the folder if needed and proves that files can be made in it, with a temporary file that is
+// removed again: a read-only disk, a full one or a file in the folder's place fails here, not at the first save.
+bool CheckFolderWritable(const std::filesystem::path& dir, std::string* error = nullptr);
+
 bool Exists(const std::filesystem::path& path);
 
 // $XDG_DATA_HOME/voxaria when XDG_DATA_HOME is set and absolute, else $HOME/.local/share/voxaria.
