@@ -14,7 +14,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/game_components.h"
+#include "app/game_components.h"
 #include "runtime/loop/runtime.h"
 #include "runtime/platform/window.h"
 #include "runtime/platform/window_service.h"

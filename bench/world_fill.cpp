@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "app/game_components.h"
 #include "core/chunk.h"
 #include "core/chunk_manager.h"
-#include "core/game_components.h"
 #include "runtime/loop/runtime.h"
 #include "runtime/physics/mesh_collider.h"
 #include "runtime/render/mesh.h"

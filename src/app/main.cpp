@@ -4,8 +4,8 @@
 
 #include "app/command_line.h"
 #include "app/desktop.h"
+#include "app/game_components.h"
 #include "core/engine.h"
-#include "core/game_components.h"
 #include "runtime/files/files.h"
 #include "runtime/input/input_service.h"
 #include "runtime/input/scripted_input.h"

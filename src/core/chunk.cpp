@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "core/chunk_manager.h"
+#include "core/chunk_storage.h"
 #include "core/engine.h"
 #include "core/grid_rounding.h"
 #include "core/terrain_generator.h"
-#include "meshing/chunk_mesh_creator.h"
-#include "persistence/chunk_data_files.h"
 #include "runtime/log/log.h"
 #include "runtime/platform/device.h"
 #include "runtime/render/mesh_filter.h"
@@ -88,12 +87,12 @@ void Chunk::OnCreate() {
   }
   squaredSideLength_ = sideLength_ * sideLength_;
   NeighborChunks = {};
-  meshCreator = rt::Handle<rt::Component>(GetComponent<ChunkMeshCreator>());
+  meshCreator = rt::Handle<ChunkMeshBuilder>(GetComponent<ChunkMeshBuilder>());
   Fresh = true;
   ChunkManager::RegisterChunk(*this);
   voxelData_.assign(std::size_t(squaredSideLength_) * std::size_t(sideLength_), 0);
   const glm::vec3 grid = ChunkIndex.ToVector() * float(sideLength_);
-  transform().SetPosition(grid * transform().localScale);
+  transform().SetPosition(grid * transform().localScale());
 }
 
 void Chunk::OnDestroy() { ChunkManager::UnregisterChunk(*this); }
@@ -258,7 +257,7 @@ void Chunk::CreateVoxel() {
 }
 
 bool Chunk::TryLoadVoxelData() {
-  auto* files = GetComponent<ChunkDataFiles>();
+  auto* files = GetComponent<ChunkStorage>();
   if (!files) {
     rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() +
                    " has no ChunkDataFiles component; its stored voxels cannot be loaded.");
@@ -304,7 +303,7 @@ rt::Task Chunk::AddToQueueWhenReadyRoutine() {
 }
 
 void Chunk::RebuildMesh() {
-  auto* creator = dynamic_cast<ChunkMeshCreator*>(meshCreator.get());
+  ChunkMeshBuilder* creator = meshCreator.get();
   if (!creator) {
     rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + " has no ChunkMeshCreator; no mesh is built.");
     return;
@@ -341,7 +340,7 @@ void Chunk::RemoveIfFlagged() {
   if (Engine::SaveVoxelData) {
     // A world save reads the chunks while it runs, and each frame saves at most MaxChunkSaves of them:
     // the chunk stays, flagged, visible and editable, and is tried again after the next frame.
-    if (ChunkDataFiles::SavingChunks) return;
+    if (ChunkStorage::SavingChunks) return;
     int& saves = ChunkManager::SavesThisFrame.get();
     if (saves >= Engine::MaxChunkSaves) return;
     ++saves;
@@ -359,7 +358,7 @@ void Chunk::SaveChunkData() {
   // A chunk whose voxels were never filled (a neighbour made only to fill a slot) holds air where the
   // stored world may hold terrain: saving it would overwrite that terrain.
   if (!VoxelsDone) return;
-  auto* files = GetComponent<ChunkDataFiles>();
+  auto* files = GetComponent<ChunkStorage>();
   if (!files) {
     rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + " has no ChunkDataFiles component; it is not saved.");
     return;

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/chunk_mesh_builder.h"
 #include "core/index.h"
 #include "core/voxel.h"
 #include "runtime/loop/per_runtime.h"
@@ -53,9 +54,8 @@ class Chunk : public rt::Component {
   rt::Handle<rt::Object> MeshContainer;
   rt::Handle<rt::Object> ChunkCollider;
 
-  // The ChunkMeshCreator of the same object. It is held by its base type so that this header does not
-  // need the mesher's, which itself builds on this one.
-  rt::Handle<rt::Component> meshCreator;
+  // The mesh builder of the same object (the ChunkMeshCreator), through the interface core defines.
+  rt::Handle<ChunkMeshBuilder> meshCreator;
 
   // Indexed by Direction: up, down, right, left, forward, back. A destroyed neighbour reads as empty.
   std::array<rt::Handle<Chunk>, 6> NeighborChunks;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/engine.h"
-#include "persistence/chunk_data_files.h"
 #include "runtime/input/input.h"
 #include "runtime/log/log.h"
 #include "runtime/loop/runtime.h"
@@ -42,7 +41,7 @@ void Debugger::Describe(rt::FieldTable<Debugger>& f) {
 }
 
 void Debugger::OnUpdate() {
-  if (rt::Input::GetKeyDown(rt::KeyCode::V)) ChunkDataFiles::SaveAllChunksInstant();
+  if (rt::Input::GetKeyDown(rt::KeyCode::V)) Engine::SaveWorldInstant();
   if (rt::Input::GetKeyDown(rt::KeyCode::F)) ToggleLight(Flashlight, "Flashlight");
   if (rt::Input::GetKeyDown(rt::KeyCode::T)) ToggleLight(Torch, "Torch");
   Autosave();

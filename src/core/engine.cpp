@@ -10,8 +10,8 @@
 #include "core/chunk.h"
 #include "core/chunk_extension.h"
 #include "core/chunk_manager.h"
+#include "core/chunk_storage.h"
 #include "core/grid_rounding.h"
-#include "persistence/chunk_data_files.h"
 #include "runtime/files/files.h"
 #include "runtime/log/log.h"
 #include "runtime/physics/layers.h"
@@ -59,6 +59,13 @@ rt::Object* TableEntry(std::uint16_t voxelId) {
 }
 
 rt::Object* EmptyBlockTemplate() { return TableEntry(0); }
+
+// The world's save files; none, with an error line, in a program that links none.
+WorldStorage* SaveFiles() {
+  WorldStorage* storage = WorldStorage::Installed();
+  if (!storage) rt::Log::Error("Voxaria: Cannot save the world: this program has no save files.");
+  return storage;
+}
 
 // 0 when the chunk manager, its chunk template or the template's renderer is missing.
 int ChunkTemplateMaterialCount() {
@@ -273,7 +280,7 @@ void Engine::OnCreate() {
   UpdateWorldPath();
   CopySettings(*this);
   // Whatever an earlier world left in the region caches is dropped; a save cut short with it is over.
-  ChunkDataFiles::ResetRegionCaches();
+  if (WorldStorage* storage = WorldStorage::Installed()) storage->ResetCaches();
   ApplyChunkTimeout(lChunkTimeout);
   DisableSavingOnWebPlayer(*this);
   SetUpNoCollideLayer(runtime().layers());
@@ -333,10 +340,12 @@ void Engine::SaveWorld() {
     rt::Log::Error("Voxaria: Cannot save the world: no engine has started a world.");
     return;
   }
-  engine->StartTask(ChunkDataFiles::SaveAllChunks());
+  if (WorldStorage* storage = SaveFiles()) engine->StartTask(storage->SaveAllChunks());
 }
 
-void Engine::SaveWorldInstant() { ChunkDataFiles::SaveAllChunksInstant(); }
+void Engine::SaveWorldInstant() {
+  if (WorldStorage* storage = SaveFiles()) storage->SaveAllChunksInstant();
+}
 
 // ---- block table look-ups ----
 

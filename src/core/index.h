@@ -8,10 +8,6 @@
 #include <string>
 #include <string_view>
 
-namespace Voxaria {
-class Chunk;
-}
-
 // The six neighbour directions; the same numbers name a chunk's neighbour slots and a block's faces.
 enum class Direction : int { up = 0, down = 1, right = 2, left = 3, forward = 4, back = 5 };
 

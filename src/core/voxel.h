@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/voxel_id.h"
 #include "runtime/object/object.h"
 #include "runtime/render/mesh_file.h"
 
@@ -31,9 +32,6 @@ enum class ColliderType : int { cube = 0, mesh = 1, none = 2 };
 enum class MeshRotation : int { none = 0, back = 1, left = 2, right = 3 };
 // The six faces of a block, numbered as the neighbour directions.
 enum class FaceSide : int { up = 0, down = 1, right = 2, left = 3, forward = 4, back = 5 };
-
-// What a voxel read returns where the chunk that would hold the voxel is not loaded; look-ups read it as 0.
-inline constexpr std::uint16_t kUnloadedVoxel = 65535;
 
 class Voxel : public rt::Component {
  public:

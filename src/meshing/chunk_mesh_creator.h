@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/chunk.h"
+#include "core/chunk_mesh_builder.h"
 #include "core/voxel.h"
 #include "meshing/block_face_table.h"
 #include "runtime/loop/per_runtime.h"
@@ -36,7 +37,7 @@
 
 namespace Voxaria {
 
-class ChunkMeshCreator : public rt::Component {
+class ChunkMeshCreator : public ChunkMeshBuilder {
  public:
   static constexpr std::string_view kTypeName = "Voxaria.ChunkMeshCreator";
 
@@ -65,7 +66,7 @@ class ChunkMeshCreator : public rt::Component {
   int colliderVertexCount = 0;
 
   // Rebuilds the chunk's meshes from its voxels.
-  void RebuildMesh();
+  void RebuildMesh() override;
   // Caches the chunk, its side length and one triangle list per material of the renderer.
   void Initialize();
   // True when all six neighbours of the voxel are solid (a missing neighbour chunk counts as block 0).

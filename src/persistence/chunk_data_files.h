@@ -15,7 +15,7 @@
 // and whatever was saved for them stays in TempChunkData, so the next save tries again.
 //
 // Contents:
-//   statics (the caches, SavingChunks)
+//   statics (the caches)
 //   a chunk's own data (LoadData, SaveData)
 //   the chunk data string of a chunk (CompressData, DecompressData)
 //   the region cache (GetChunkData, StoreChunkData, GetRegionData, LoadRegion)
@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/chunk_storage.h"
 #include "core/index.h"
 #include "persistence/chunk_data_string.h"
 #include "persistence/region_file.h"
@@ -42,13 +43,11 @@ namespace Voxaria {
 
 class Chunk;
 
-class ChunkDataFiles : public rt::Component {
+class ChunkDataFiles : public ChunkStorage {
  public:
   static constexpr std::string_view kTypeName = "Voxaria.ChunkDataFiles";
 
-  // ---- statics (one set per runtime) ----
-  // A world save task is saving chunks; chunk removal waits while it is set.
-  static inline rt::PerRuntime<bool> SavingChunks{false};
+  // ---- statics (one set per runtime; SavingChunks is ChunkStorage's) ----
   // Ordered maps, so that writes and their log lines come in the same order on every run.
   static inline rt::PerRuntime<std::map<std::string, ChunkDataString>> TempChunkData;
   // The entries of each cached region in slot order: 1000 of them, then any the file held beyond those.
@@ -62,10 +61,10 @@ class ChunkDataFiles : public rt::Component {
   // nothing is stored, and also when the stored string does not decode or cannot be loaded at all (memory
   // ran out): the chunk is then left zeroed for its terrain generator, and in the last case its region is
   // treated as unreadable, so no save writes over what it holds. It never throws.
-  bool LoadData();
+  bool LoadData() override;
   // Stores the chunk's current string in TempChunkData. A chunk whose voxels were never filled is not
   // saved: its zeros would replace what the files hold for it.
-  void SaveData();
+  void SaveData() override;
 
   // ---- the chunk data string of a chunk ----
   static ChunkDataString CompressData(const Chunk& chunk);

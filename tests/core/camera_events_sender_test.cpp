@@ -105,7 +105,8 @@ TEST_F(CameraEventsSenderTest, LookAndCursorDispatchesEachReportTheBlockTheirRay
   Player(2.0f);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    rt::Camera::main()->transform().localPosition.z = 0.5f - c.distance;
+    rt::Transform& eye = rt::Camera::main()->transform();
+    eye.localPosition = glm::vec3(eye.localPosition().x, eye.localPosition().y, 0.5f - c.distance);
     Switches(c.look, c.cursor);
     for (int frame = 0; frame < 2; ++frame) {
       EXPECT_EQ(Frame(), std::vector<std::string>(std::size_t(c.looks), "OnLook"));

@@ -2,6 +2,7 @@
 // the quiet ones out never costs a component a call it should get, nor changes the order of the calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,109 @@ TEST(HookDispatch, DestroyingComponentsThatLeftThePhasesKeepsTheOthersInOrder) {
   Frame(runtime, trace);
   EXPECT_EQ(Frame(runtime, trace), Trace({"a:fixed", "a:update", "a:late", "l:late", "a:gui"}));
   EXPECT_EQ(runtime.FindObjectsOfType<Quiet>().size(), 2u) << "a and l are Quiet too; q1 and q2 are gone";
+}
+
+// A component that leaves a phase while it has nothing to do there misses only that phase's calls, and
+// when it comes back it takes its place in creation order again, whether it comes back between frames,
+// from an earlier phase of the same frame, or from inside the phase it left (then from the next frame on).
+TEST(HookDispatch, ComponentsLeavingAndRejoiningAPhaseKeepCreationOrder) {
+  Trace trace;
+  rt::TestRuntime runtime;
+  runtime.time().fixedDeltaTime = 0.02f;
+  Busy& a = Add<Busy>(runtime, trace, "a");
+  Busy& b = Add<Busy>(runtime, trace, "b");
+  Busy& c = Add<Busy>(runtime, trace, "c");
+  Frame(runtime, trace);
+
+  b.SetHookActive(rt::ComponentList::LateUpdate, false);
+  a.SetHookActive(rt::ComponentList::Update, false);
+  EXPECT_FALSE(b.hookActive(rt::ComponentList::LateUpdate));
+  EXPECT_EQ(Frame(runtime, trace), Trace({"a:fixed", "b:fixed", "c:fixed", "b:update", "c:update", "a:late", "c:late",
+                                          "a:gui", "b:gui", "c:gui"}));
+
+  b.SetHookActive(rt::ComponentList::LateUpdate, true);
+  a.SetHookActive(rt::ComponentList::Update, true);
+  const Trace all = {"a:fixed", "b:fixed", "c:fixed", "a:update", "b:update", "c:update",
+                     "a:late",  "b:late",  "c:late",  "a:gui",    "b:gui",    "c:gui"};
+  EXPECT_EQ(Frame(runtime, trace), all) << "back between frames, in creation order";
+
+  // Leaving during its own per-frame hook and coming back from another's later in the same frame.
+  struct Switch : Busy {
+    Busy* other = nullptr;
+    bool sleep = false;
+    void OnUpdate() override {
+      Busy::OnUpdate();
+      if (other) other->SetHookActive(rt::ComponentList::LateUpdate, !sleep);
+    }
+  };
+  Switch& d = Add<Switch>(runtime, trace, "d");
+  Frame(runtime, trace);
+  d.other = &a;
+  d.sleep = true;
+  Trace frame = Frame(runtime, trace);
+  EXPECT_EQ(std::count(frame.begin(), frame.end(), "a:late"), 0) << "left in an earlier phase of the frame";
+  d.sleep = false;
+  frame = Frame(runtime, trace);
+  EXPECT_EQ(std::vector<std::string>(frame.begin() + 8, frame.begin() + 12),
+            Trace({"a:late", "b:late", "c:late", "d:late"}))
+      << "back from an earlier phase of the same frame, in its place";
+
+  // From inside the phase it left: the run under way does not call it; the next one does, in order.
+  struct Waker : Busy {
+    Busy* other = nullptr;
+    void OnLateUpdate() override {
+      Busy::OnLateUpdate();
+      if (other) other->SetHookActive(rt::ComponentList::LateUpdate, true);
+      other = nullptr;
+    }
+  };
+  d.other = nullptr;
+  Waker& e = Add<Waker>(runtime, trace, "e");
+  Frame(runtime, trace);
+  a.SetHookActive(rt::ComponentList::LateUpdate, false);
+  e.other = &a;
+  frame = Frame(runtime, trace);
+  EXPECT_EQ(std::count(frame.begin(), frame.end(), "a:late"), 0);
+  frame = Frame(runtime, trace);
+  EXPECT_EQ(std::vector<std::string>(frame.begin() + 10, frame.begin() + 15),
+            Trace({"a:late", "b:late", "c:late", "d:late", "e:late"}));
+
+  // A component left out of a phase can still be destroyed.
+  c.SetHookActive(rt::ComponentList::Gui, false);
+  c.SetHookActive(rt::ComponentList::Gui, true);
+  runtime.Destroy(c.object());
+  Frame(runtime, trace);
+  frame = Frame(runtime, trace);
+  EXPECT_EQ(std::count_if(frame.begin(), frame.end(), [](const std::string& s) { return s[0] == 'c'; }), 0);
+}
+
+// Active in hierarchy is kept with the tree rather than walked: every way a tree changes keeps it right.
+TEST(HookDispatch, ActiveInHierarchyFollowsEveryChangeOfTheTree) {
+  rt::TestRuntime runtime;
+  rt::Object& root = runtime.CreateObject("root");
+  rt::Object& child = runtime.CreateObject("child", &root);
+  rt::Object& grandchild = runtime.CreateObject("grandchild", &child);
+  rt::Object& other = runtime.CreateObject("other");
+  const auto states = [&] {
+    return std::vector<bool>{root.activeInHierarchy(), child.activeInHierarchy(), grandchild.activeInHierarchy()};
+  };
+  EXPECT_EQ(states(), std::vector<bool>({true, true, true}));
+  root.SetActive(false);
+  EXPECT_EQ(states(), std::vector<bool>({false, false, false}));
+  child.SetActive(false);
+  root.SetActive(true);
+  EXPECT_EQ(states(), std::vector<bool>({true, false, false}));
+  child.SetActive(true);
+  other.SetActive(false);
+  grandchild.SetParent(&other);
+  EXPECT_EQ(states(), std::vector<bool>({true, true, false})) << "moved under an inactive parent";
+  grandchild.SetParent(nullptr);
+  EXPECT_TRUE(grandchild.activeInHierarchy()) << "moved to the scene's roots";
+  rt::Object& copy = runtime.Instantiate(root);
+  EXPECT_TRUE(copy.GetChild(0)->activeInHierarchy());
+  child.SetActive(false);
+  rt::Object& copyOfInactive = runtime.Instantiate(root);
+  EXPECT_FALSE(copyOfInactive.GetChild(0)->activeInHierarchy()) << "a copy keeps the inactive child";
 }
 
 }  // namespace

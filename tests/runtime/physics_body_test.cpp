@@ -104,7 +104,7 @@ TEST_F(BodyTest, KinematicBodyMovesOnlyByItsTransformAndPushesOthers) {
   Steps(10);
   ExpectNear(pusher.transform().position(), {-3, 0, 0}, 0.0f, "gravity does not move it");
   for (int i = 0; i < 50; ++i) {
-    pusher.transform().localPosition.x += 0.1f;
+    pusher.transform().localPosition += glm::vec3(0.1f, 0.0f, 0.0f);
     Steps(1);
   }
   EXPECT_NEAR(pusher.transform().position().x, 2.0f, 1e-4f) << "where the game put it";
@@ -239,7 +239,7 @@ TEST_F(BodyTest, NotANumberNeverReachesTheWorld) {
   Steps(100);
   const glm::vec3 rested = box.transform().position();
 
-  box.transform().localPosition.x = NAN;
+  box.transform().localPosition = glm::vec3(NAN, box.transform().localPosition().y, box.transform().localPosition().z);
   Steps(20);
   ExpectNear(box.transform().position(), rested, 0.01f, "put back where the body was");
   EXPECT_TRUE(runtime.logger().Contains(

@@ -1,12 +1,16 @@
 // Fixture for tests of game components: a test runtime (exact frames, captured log, temporary data
-// folder) with every game component type registered.
+// folder) with the component types of the world registered: the runtime's, core's, the mesher's and the
+// save files' (the chunk template carries all of them).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/game_components.h"
+#include "core/core_components.h"
+#include "meshing/meshing_components.h"
+#include "persistence/persistence_components.h"
+#include "runtime/runtime_components.h"
 #include "runtime/testing/test_runtime.h"
 
 class GameTest : public ::testing::Test {
@@ -20,7 +24,10 @@ class GameTest : public ::testing::Test {
 
  private:
   static rt::TestRuntimeOptions Registered() {
-    RegisterGameComponents();
+    rt::RegisterRuntimeComponents();
+    RegisterCoreComponents();
+    RegisterMeshingComponents();
+    RegisterPersistenceComponents();
     return {};
   }
 };

@@ -109,9 +109,10 @@ std::unique_ptr<Object> Runtime::CloneTree(const Object& original) {
     copy->layer = src.layer;
     copy->activeSelf_ = src.activeSelf_;
     copy->parent_ = parent;
-    copy->transform_.localPosition = src.transform_.localPosition;
-    copy->transform_.localRotation = src.transform_.localRotation;
-    copy->transform_.localScale = src.transform_.localScale;
+    copy->chainActive_ = copy->activeSelf_ && (!parent || parent->chainActive_);
+    copy->transform_.localPosition = src.transform_.localPosition();
+    copy->transform_.localRotation = src.transform_.localRotation();
+    copy->transform_.localScale = src.transform_.localScale();
     ctx.objects[&src] = copy.get();
     for (const auto& c : src.components_) {
       const ComponentType& type = c->type();
@@ -323,8 +324,10 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RunPhase(ComponentList phase, void (Component::*hook)(), const char* hookName) {
+  MergeRejoined(phase);
   std::vector<Component*>& members = List(phase);
   const std::size_t n = members.size();
+  runningPhase_ = static_cast<int>(phase);
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = members[i];
     if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
@@ -332,6 +335,57 @@ void Runtime::RunPhase(ComponentList phase, void (Component::*hook)(), const cha
     // The default body ran: this type has nothing to do in this phase, now or later.
     if (c->IsDefault(phase)) Unlist(*c, phase);
   }
+  runningPhase_ = -1;
+}
+
+bool Runtime::NoteChanged(Object& object) {
+  if (!trackChanges_) return false;
+  changedObjects_.emplace_back(&object);
+  return true;
+}
+
+std::vector<Handle<Object>> Runtime::TakeChangedObjects() {
+  std::vector<Handle<Object>> taken = std::exchange(changedObjects_, {});
+  for (const Handle<Object>& h : taken)
+    if (Object* o = h.get()) o->changeNoted_ = false;
+  return taken;
+}
+
+void Runtime::Leave(Component& component, ComponentList hook) {
+  Unlist(component, hook);
+  std::erase(rejoining_[static_cast<std::size_t>(hook)], &component);
+}
+
+// The newest component goes straight to the end of the list; an older one waits to be merged into its
+// place before the phase next runs. Appending while the phase runs is safe: RunPhase walks only the
+// members it started with.
+void Runtime::Rejoin(Component& component, ComponentList hook) {
+  if (component.IsDefault(hook) || component.ListSlot(hook) != Component::kUnlisted) return;
+  std::vector<Component*>& members = List(hook);
+  const auto last = std::find_if(members.rbegin(), members.rend(), [](const Component* c) { return c != nullptr; });
+  if (last == members.rend() || (*last)->serial_ < component.serial_) {
+    component.ListSlot(hook) = static_cast<std::uint32_t>(members.size());
+    members.push_back(&component);
+    return;
+  }
+  std::vector<Component*>& waiting = rejoining_[static_cast<std::size_t>(hook)];
+  if (std::find(waiting.begin(), waiting.end(), &component) == waiting.end()) waiting.push_back(&component);
+}
+
+void Runtime::MergeRejoined(ComponentList list) {
+  std::vector<Component*>& waiting = rejoining_[static_cast<std::size_t>(list)];
+  if (waiting.empty() || runningPhase_ == static_cast<int>(list)) return;
+  const auto bySerial = [](const Component* a, const Component* b) { return a->serial_ < b->serial_; };
+  std::vector<Component*>& members = List(list);
+  std::erase(members, nullptr);
+  std::sort(waiting.begin(), waiting.end(), bySerial);
+  const std::size_t before = members.size();
+  members.insert(members.end(), waiting.begin(), waiting.end());
+  std::inplace_merge(members.begin(), members.begin() + std::ptrdiff_t(before), members.end(), bySerial);
+  waiting.clear();
+  const auto i = static_cast<std::size_t>(list);
+  for (std::size_t at = 0; at < members.size(); ++at) members[at]->listSlots_[i] = static_cast<std::uint32_t>(at);
+  listHasGaps_[i] = false;
 }
 
 void Runtime::InvokeRepeating(Component& owner, std::function<void()> action, float delay, float period) {
@@ -401,7 +455,9 @@ void Runtime::DestroyTree(Object& object) {
 // leaves after its first call there.
 void Runtime::Enlist(Component& component) {
   if (component.ListSlot(ComponentList::Live) != Component::kUnlisted) return;  // joined already
+  component.serial_ = nextSerial_++;
   for (std::size_t i = 0; i < kComponentListCount; ++i) {
+    if (!component.hookActive(static_cast<ComponentList>(i))) continue;
     std::vector<Component*>& members = lists_[i];
     component.listSlots_[i] = static_cast<std::uint32_t>(members.size());
     members.push_back(&component);
@@ -418,11 +474,15 @@ void Runtime::Unlist(Component& component, ComponentList list) {
 }
 
 void Runtime::UnlistEverywhere(Component& component) {
-  for (std::size_t i = 0; i < kComponentListCount; ++i) Unlist(component, static_cast<ComponentList>(i));
+  for (std::size_t i = 0; i < kComponentListCount; ++i) {
+    Unlist(component, static_cast<ComponentList>(i));
+    std::erase(rejoining_[i], &component);
+  }
 }
 
 void Runtime::CompactComponents() {
   for (std::size_t i = 0; i < kComponentListCount; ++i) {
+    MergeRejoined(static_cast<ComponentList>(i));
     if (!std::exchange(listHasGaps_[i], false)) continue;
     std::vector<Component*>& members = lists_[i];
     std::erase(members, nullptr);

@@ -15,8 +15,9 @@
 //
 // A phase calls only the components that may do something in it: each phase has its own list (creation
 // order), and a component leaves a phase's list once its first call there ran the default body, that is,
-// once its type is known not to override that hook. Components still waiting for their start hook have a
-// list of their own, so a loaded world of thousands of quiet components costs a frame next to nothing.
+// once its type is known not to override that hook, or while it says it has nothing to do there
+// (Component::SetHookActive). Components still waiting for their start hook have a list of their own, so
+// a loaded world of thousands of quiet components costs a frame next to nothing.
 #pragma once
 
 #include <array>
@@ -130,8 +131,15 @@ class Runtime {
   T& StateSlot(std::size_t key, const T& initial);
 
   // ---- for the object model ----
-  void RegisterComponent(Component& component);  // joins the frame; runs its create hook if active
-  void ActivateTree(Object& object);             // create hooks of components that waited for activation
+  void RegisterComponent(Component& component);          // joins the frame; runs its create hook if active
+  void ActivateTree(Object& object);                     // create hooks of components that waited for activation
+  void Leave(Component& component, ComponentList hook);  // see Component::SetHookActive
+  // Changed objects (Object::NoteChanged) are listed only once something asked to track them.
+  void TrackChanges() { trackChanges_ = true; }
+  bool NoteChanged(Object& object);
+  // The objects noted since the last call (each once; some may be gone since: their handles read null).
+  std::vector<Handle<Object>> TakeChangedObjects();
+  void Rejoin(Component& component, ComponentList hook);
   void InvokeRepeating(Component& owner, std::function<void()> action, float delay, float period);
   void CancelInvokes(const Component& owner);
   // Instantiates a parsed object description as part of the current scene.
@@ -155,6 +163,7 @@ class Runtime {
   void Unlist(Component& component, ComponentList list);
   void UnlistEverywhere(Component& component);
   void CompactComponents();
+  void MergeRejoined(ComponentList list);
   template <class Call>
   bool Invoke(Component& component, const char* hookName, const Call& call);
   std::vector<Component*>& List(ComponentList list) { return lists_[static_cast<std::size_t>(list)]; }
@@ -183,6 +192,12 @@ class Runtime {
   // Creation order; null where one left (compacted at the end of each frame).
   std::array<std::vector<Component*>, kComponentListCount> lists_;
   std::array<bool, kComponentListCount> listHasGaps_{};
+  // Components coming back to a phase they had left, waiting to be merged into its list in creation order.
+  std::array<std::vector<Component*>, kComponentListCount> rejoining_;
+  std::uint64_t nextSerial_ = 1;
+  int runningPhase_ = -1;  // the list RunPhase walks now, if any
+  bool trackChanges_ = false;
+  std::vector<Handle<Object>> changedObjects_;
   std::vector<Handle<Object>> pendingDestroy_;
   struct DelayedDestroy {
     Handle<Object> object;

@@ -39,8 +39,7 @@ Object* LoadContext::ResolvePath(std::string_view path) const {
   const std::size_t slash = path.find('/');
   const std::string_view first = path.substr(0, slash);
   for (const auto& r : runtime->roots())
-    if (r->name == first)
-      return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
+    if (r->name == first) return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
   return nullptr;
 }
 

@@ -42,7 +42,7 @@ using Json = nlohmann::json;
 // State of one load of a scene or template: where references resolve and what went wrong.
 struct LoadContext {
   Runtime* runtime = nullptr;
-  std::string source;  // file name, for messages
+  std::string source;      // file name, for messages
   Object* root = nullptr;  // the template's root object, or null in a scene (paths start at the scene roots)
   std::vector<std::function<void()>> deferred;  // object references, resolved once the whole tree exists
   int errors = 0;
@@ -70,7 +70,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
       if (!j.is_number_integer() && !j.is_number_unsigned()) return false;
       const auto v = j.get<long long>();
       if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
-          (v > 0 && static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
+          (v > 0 &&
+           static_cast<unsigned long long>(v) > static_cast<unsigned long long>(std::numeric_limits<T>::max())))
         return false;
       out = static_cast<T>(v);
     } else {
@@ -202,14 +203,14 @@ class FieldTable {
 
   template <class M>
   FieldTable& Field(std::string name, M C::*member) {
-    type_.fields.push_back(FieldInfo{
-        std::move(name),
-        [member](Component& c, const Json& j, LoadContext& ctx) {
-          return FieldCodec<M>::Load(j, static_cast<C&>(c).*member, ctx);
-        },
-        [member](const Component& src, Component& dst, CloneContext& ctx) {
-          FieldCodec<M>::Copy(static_cast<const C&>(src).*member, static_cast<C&>(dst).*member, ctx);
-        }});
+    type_.fields.push_back(FieldInfo{std::move(name),
+                                     [member](Component& c, const Json& j, LoadContext& ctx) {
+                                       return FieldCodec<M>::Load(j, static_cast<C&>(c).*member, ctx);
+                                     },
+                                     [member](const Component& src, Component& dst, CloneContext& ctx) {
+                                       FieldCodec<M>::Copy(static_cast<const C&>(src).*member,
+                                                           static_cast<C&>(dst).*member, ctx);
+                                     }});
     return *this;
   }
 
@@ -249,7 +250,7 @@ const ComponentType& ComponentRegistry::Get() {
   else
     type->name = typeid(C).name();
   if constexpr (std::is_default_constructible_v<C>) type->create = [] { return std::make_unique<C>(); };
-  if constexpr (requires(FieldTable<C>& f) { C::Describe(f); }) {
+  if constexpr (requires(FieldTable<C> & f) { C::Describe(f); }) {
     FieldTable<C> table(*type);
     C::Describe(table);
   }

@@ -48,8 +48,8 @@ class Handle {
   Handle(T& target) : Handle(&target) {}
 
   template <class U>
-    requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>)
-  Handle(const Handle<U>& other) : table_(other.table_), ref_(other.ref_), cached_(other.cached_) {}
+  requires(std::is_base_of_v<T, U> && !std::is_same_v<T, U>) Handle(const Handle<U>& other)
+      : table_(other.table_), ref_(other.ref_), cached_(other.cached_) {}
 
   T* get() const { return table_ && table_->Get(ref_) ? cached_ : nullptr; }
   T* operator->() const { return get(); }

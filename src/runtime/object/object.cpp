@@ -12,6 +12,16 @@ Transform& Component::transform() const { return object_->transform(); }
 Runtime& Component::runtime() const { return object_->runtime(); }
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 
+void Component::SetEnabled(bool on) {
+  if (enabled_ == on) return;
+  enabled_ = on;
+  NoteChanged();
+}
+
+void Component::NoteChanged() {
+  if (object_) object_->NoteChanged();
+}
+
 TaskId Component::StartTask(Task task) {
   if (object_->destroyPending() || object_->isTemplate()) return 0;  // it would be cancelled at once anyway
   return runtime().tasks().Start(std::move(task), this);
@@ -24,6 +34,17 @@ void Component::InvokeRepeating(std::function<void()> action, float delaySeconds
   runtime().InvokeRepeating(*this, std::move(action), delaySeconds, periodSeconds);
 }
 void Component::CancelInvokes() { runtime().CancelInvokes(*this); }
+
+void Component::SetHookActive(ComponentList hook, bool on) {
+  if (hook == ComponentList::Live || hook == ComponentList::Unstarted || hookActive(hook) == on) return;
+  if (on) {
+    pausedHooks_ &= std::uint8_t(~Bit(hook));
+    if (registered_) runtime().Rejoin(*this, hook);
+  } else {
+    pausedHooks_ |= Bit(hook);
+    if (registered_) runtime().Leave(*this, hook);
+  }
+}
 
 // ---- Object ----
 
@@ -41,15 +62,20 @@ Object::~Object() {
   runtime_.slots().Remove(slot_);
 }
 
-bool Object::activeInHierarchy() const {
-  for (const Object* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return !isTemplate_;
+void Object::RefreshActiveInTree() {
+  chainActive_ = activeSelf_ && (!parent_ || parent_->chainActive_);
+  for (const auto& child : children_) child->RefreshActiveInTree();
+}
+
+void Object::NoteChanged() {
+  if (!changeNoted_ && registeredTree_) changeNoted_ = runtime_.NoteChanged(*this);
 }
 
 void Object::SetActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
+  RefreshActiveInTree();
+  NoteChanged();
   if (on && activeInHierarchy()) runtime_.ActivateTree(*this);
 }
 
@@ -89,6 +115,8 @@ void Object::SetParent(Object* newParent, bool keepWorld) {
   else
     runtime_.AdoptRoot(std::move(self));
 
+  RefreshActiveInTree();
+  NoteChanged();
   if (keepWorld) {
     transform_.SetPosition(worldPos);
     transform_.SetRotation(worldRot);

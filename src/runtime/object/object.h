@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runtime/object/handle.h"
+#include "runtime/object/notified.h"
 #include "runtime/object/transform.h"
 
 namespace rt {
@@ -57,7 +58,9 @@ class Component : public Tracked {
   const ComponentType& type() const { return *type_; }
 
   bool enabled() const { return enabled_; }
-  void SetEnabled(bool on) { enabled_ = on; }
+  void SetEnabled(bool on);
+  // Something about this component that others mirror changed (see Object::NoteChanged).
+  void NoteChanged();
   bool isActiveAndEnabled() const;
 
   template <class T>
@@ -73,6 +76,13 @@ class Component : public Tracked {
   // frame spans several periods. Ends with the object.
   void InvokeRepeating(std::function<void()> action, float delaySeconds, float periodSeconds);
   void CancelInvokes();
+
+  // A component whose fixed-step, per-frame, after-frame or immediate-GUI hook has nothing to do can
+  // leave that phase and come back when it has work again, so a world of thousands of quiet components
+  // costs a frame nothing. A component that comes back while that phase runs is called from the next
+  // run of the phase on; otherwise it keeps its place in creation order.
+  void SetHookActive(ComponentList hook, bool on);
+  bool hookActive(ComponentList hook) const { return (pausedHooks_ & Bit(hook)) == 0; }
 
   // Hooks. Defaults do nothing. The per-frame ones also note that they ran: a type that does not
   // override one is then left out of that phase from the next frame on (an override that calls the
@@ -106,6 +116,8 @@ class Component : public Tracked {
   bool started_ = false;
   bool registered_ = false;
   std::uint8_t defaultHooks_ = 0;  // per-frame hooks found not overridden, one bit per list
+  std::uint8_t pausedHooks_ = 0;   // per-frame hooks left on request (SetHookActive), one bit per list
+  std::uint64_t serial_ = 0;       // creation order: the order of every list
   // This component's place in each of its runtime's lists, so that leaving one costs nothing.
   std::array<std::uint32_t, kComponentListCount> listSlots_ = MakeUnlisted();
   static constexpr std::array<std::uint32_t, kComponentListCount> MakeUnlisted() {
@@ -124,7 +136,7 @@ class Object : public Tracked {
 
   std::string name;
   std::string tag = "Untagged";
-  int layer = 0;
+  Notified<int, Object> layer{*this, 0};
 
   Runtime& runtime() const { return runtime_; }
   Transform& transform() { return transform_; }
@@ -140,7 +152,8 @@ class Object : public Tracked {
   Object* Find(std::string_view path) const;
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Kept up to date by SetActive and SetParent rather than walked up the parents on every call.
+  bool activeInHierarchy() const { return chainActive_ && !isTemplate_; }
   void SetActive(bool on);
 
   // Templates are loaded from assets and never run hooks; instantiating one makes a live copy.
@@ -168,6 +181,11 @@ class Object : public Tracked {
   // Depth-first pre-order walk over this object and its descendants.
   void ForEachInTree(const std::function<void(Object&)>& visit);
 
+  // This object's placement, layer, activity or parent changed, or one of its components changed: the
+  // runtime lists it once for those that mirror the scene (the physics world) to look at again, so
+  // they need not look at every object every step. Writes to the transform and the layer call it.
+  void NoteChanged();
+
  private:
   friend class Runtime;
   friend class Transform;
@@ -177,11 +195,16 @@ class Object : public Tracked {
   Object* parent_ = nullptr;
   std::vector<std::unique_ptr<Object>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  // Recomputes chainActive_ for this object and its descendants from the parent's.
+  void RefreshActiveInTree();
+
   bool activeSelf_ = true;
+  bool chainActive_ = true;  // this object and every ancestor are active
   bool isTemplate_ = false;
   bool destroyPending_ = false;
   bool survivesSceneLoad_ = false;
   bool registeredTree_ = false;  // part of the live scene: its components run hooks
+  bool changeNoted_ = false;     // listed since the mirrors last looked (Runtime::TakeChangedObjects)
 };
 
 // ---- templates ----

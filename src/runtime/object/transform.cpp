@@ -47,14 +47,16 @@ glm::vec3 EulerDegreesFromQuat(glm::quat q) {
   return {NormaliseDegrees(glm::degrees(x)), NormaliseDegrees(glm::degrees(y)), NormaliseDegrees(glm::degrees(z))};
 }
 
+void Transform::NoteChanged() { owner_.NoteChanged(); }
+
 Transform* Transform::parent() const {
   Object* p = owner_.parent();
   return p ? &p->transform() : nullptr;
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                    glm::scale(glm::mat4(1.0f), localScale);
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition()) * glm::mat4_cast(localRotation()) *
+                    glm::scale(glm::mat4(1.0f), localScale());
   const Transform* p = parent();
   return p ? p->localToWorldMatrix() * local : local;
 }
@@ -73,7 +75,7 @@ void Transform::SetPosition(glm::vec3 world) {
 
 glm::quat Transform::rotation() const {
   const Transform* p = parent();
-  return p ? p->rotation() * localRotation : localRotation;
+  return p ? p->rotation() * localRotation() : localRotation();
 }
 
 void Transform::SetRotation(glm::quat world) {
@@ -83,7 +85,7 @@ void Transform::SetRotation(glm::quat world) {
 
 glm::vec3 Transform::lossyScale() const {
   const Transform* p = parent();
-  return p ? p->lossyScale() * localScale : localScale;
+  return p ? p->lossyScale() * localScale() : localScale();
 }
 
 glm::vec3 Transform::localEulerAngles() const { return EulerDegreesFromQuat(localRotation); }
@@ -100,7 +102,7 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
 }
 
 void Transform::Rotate(glm::vec3 eulerDegrees) {
-  localRotation = glm::normalize(localRotation * QuatFromEulerDegrees(eulerDegrees));
+  localRotation = glm::normalize(localRotation() * QuatFromEulerDegrees(eulerDegrees));
 }
 
 }  // namespace rt

@@ -5,6 +5,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "runtime/object/notified.h"
+
 namespace rt {
 
 class Object;
@@ -12,13 +14,17 @@ class Object;
 class Transform {
  public:
   explicit Transform(Object& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   Object& object() const { return owner_; }
   Transform* parent() const;
 
-  glm::vec3 localPosition{0.0f};
-  glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 localScale{1.0f};
+  // Plain values to read and write; a write tells the object that it moved (see Object::NoteChanged).
+  Notified<glm::vec3, Transform> localPosition{*this, glm::vec3(0.0f)};
+  Notified<glm::quat, Transform> localRotation{*this, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+  Notified<glm::vec3, Transform> localScale{*this, glm::vec3(1.0f)};
+  void NoteChanged();
 
   glm::vec3 position() const;
   void SetPosition(glm::vec3 world);

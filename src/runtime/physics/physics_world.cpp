@@ -145,8 +145,8 @@ btTransform RelativeTransform(const Object& from, const Object& bodyObject, glm:
   glm::quat r{1.0f, 0.0f, 0.0f, 0.0f};
   for (const Object* o = &from; o && o != &bodyObject; o = o->parent()) {
     const Transform& t = o->transform();
-    p = t.localPosition + t.localRotation * (t.localScale * p);
-    r = t.localRotation * r;
+    p = t.localPosition() + t.localRotation() * (t.localScale() * p);
+    r = t.localRotation() * r;
   }
   return MakeTransform(bodyObject.transform().lossyScale() * p, r);
 }

@@ -41,11 +41,19 @@ bool ReadVec3(const Json& j, const char* key, glm::vec3& out, LoadContext& ctx) 
   return true;
 }
 
+bool ReadVec3(const Json& j, const char* key, Notified<glm::vec3, Transform>& out, LoadContext& ctx) {
+  glm::vec3 value = out;
+  if (!j.contains(key) || !ReadVec3(j, key, value, ctx)) return false;
+  out = value;
+  return true;
+}
+
 void ApplyObjectHeader(Object& o, const Json& j, LoadContext& ctx) {
   if (j.contains("name") && j["name"].is_string()) o.name = j["name"].get<std::string>();
   if (j.contains("tag") && j["tag"].is_string()) o.tag = j["tag"].get<std::string>();
-  if (j.contains("layer") && !FieldCodec<int>::Load(j["layer"], o.layer, ctx))
-    ctx.Error("\"layer\" must be an integer");
+  int layer = o.layer;
+  if (j.contains("layer") && !FieldCodec<int>::Load(j["layer"], layer, ctx)) ctx.Error("\"layer\" must be an integer");
+  o.layer = layer;
   if (o.layer < 0 || o.layer > 31) {
     ctx.Error("layer of \"" + o.name + "\" must be 0 to 31");
     o.layer = 0;
@@ -163,6 +171,7 @@ std::unique_ptr<Object> AssetStore::BuildObject(const Json& j, LoadContext& ctx,
     }
   }
   if (asTemplate) object->ForEachInTree([](Object& o) { o.isTemplate_ = true; });
+  object->RefreshActiveInTree();
   return object;
 }
 

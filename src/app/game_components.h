@@ -1,5 +1,5 @@
 // Registers every component type of the game with the runtime's field table, so scenes and templates can
-// name them. Called once at program start and by test fixtures.
+// name them: the runtime's and each game folder's, one call per folder. Called once at program start.
 #pragma once
 
 void RegisterGameComponents();

@@ -1,0 +1,13 @@
+#include "app/game_components.h"
+
+#include "core/core_components.h"
+#include "meshing/meshing_components.h"
+#include "persistence/persistence_components.h"
+#include "runtime/runtime_components.h"
+
+void RegisterGameComponents() {
+  rt::RegisterRuntimeComponents();
+  RegisterCoreComponents();
+  RegisterMeshingComponents();
+  RegisterPersistenceComponents();
+}

@@ -1,0 +1,6 @@
+// Registers core's component types with the runtime's field table, so scenes and templates can name them.
+// The program calls it once at start (app/game_components.cpp); tests call it with the other layers'
+// registrations they need.
+#pragma once
+
+void RegisterCoreComponents();
