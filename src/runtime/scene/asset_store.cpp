@@ -19,7 +19,7 @@ constexpr std::uint64_t kMaxJsonFileBytes = std::uint64_t(16) << 20;
 Json ReadJsonFile(const std::filesystem::path& path) {
   const files::ReadResult read = files::ReadWholeFile(path, kMaxJsonFileBytes);
   if (read.status != files::ReadStatus::Ok) {
-    Log::Error("Cannot open {}: {}", path.string(), read.error);
+    Log::Error(read.error);
     return nullptr;
   }
   Json j = Json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
@@ -285,7 +285,9 @@ bool AssetStore::CheckOverride(std::string_view override, std::string& error) {
     return false;
   }
   for (const std::string& name : SceneNames()) {
-    Json scene = ReadJsonFile(root_ / "scenes" / (name + ".json"));
+    const std::filesystem::path path = root_ / "scenes" / (name + ".json");
+    if (!files::Exists(path)) continue;  // a scene of the list that is not built yet holds nothing
+    Json scene = ReadJsonFile(path);
     const Json* description = scene.is_object() ? FindObjectJson(scene["objects"], parsed->path) : nullptr;
     if (!description) continue;
     // Built as a template would be: a copy that runs no hooks and joins no scene, only to be looked at.
