@@ -12,6 +12,7 @@
 #include "core/chunk_manager.h"
 #include "core/chunk_storage.h"
 #include "core/grid_rounding.h"
+#include "core/loaded_world_size.h"
 #include "runtime/files/files.h"
 #include "runtime/log/log.h"
 #include "runtime/physics/layers.h"
@@ -191,6 +192,36 @@ bool CheckChunkSideLength() {
   return true;
 }
 
+// "12.3 GB" or "456.7 MB": figures a player can compare.
+std::string MemoryText(double bytes) {
+  if (bytes >= 1e9) return fmt::format("{:.1f} GB", bytes / 1e9);
+  return fmt::format("{:.1f} MB", bytes / 1e6);
+}
+
+// False when the chunks that stay loaded around the player would hold more voxels than the process can
+// have memory: such a world only grows until the system ends the program.
+bool CheckLoadedWorldFits() {
+  const double needed = LoadedWorldBytes(Engine::ChunkSideLength, Engine::ChunkSpawnDistance, Engine::HeightRange);
+  const double memory = double(rt::device::MemoryBytes());
+  if (needed <= memory) return true;
+  StartupError(fmt::format(
+      "Voxaria: Chunk side length {} is too large for this machine! The {:.0f} chunks that the spawn distance and "
+      "height range keep loaded would need {} of voxels, but only {} of memory can be had. Use a smaller side "
+      "length, spawn distance or height range.",
+      Engine::ChunkSideLength.get(), ChunksKeptLoaded(Engine::ChunkSpawnDistance, Engine::HeightRange),
+      MemoryText(needed), MemoryText(memory)));
+  return false;
+}
+
+// A save cut short by a crash, a kill or a power cut leaves its temporary files behind; nothing else ever
+// removes them.
+void RemoveLeftoverTemporaryFiles() {
+  const int removed = rt::files::RemoveStaleTemporaryFiles(Engine::WorldPath.get());
+  if (removed > 0)
+    rt::Log::Info("Voxaria: Removed {} temporary file(s) that an interrupted save left in the world folder {}.",
+                  removed, Engine::WorldPath.get());
+}
+
 void CorrectSpawnLimits() {
   if (Engine::ChunkSpawnDistance < 1) {
     Engine::ChunkSpawnDistance = 0;
@@ -278,6 +309,7 @@ void Engine::OnCreate() {
   ChunkManagerInstance = GetComponent<ChunkManager>();
   WorldName = std::to_string(runtime().prefs().GetInt(kWorldNumberKey, 0));
   UpdateWorldPath();
+  RemoveLeftoverTemporaryFiles();
   CopySettings(*this);
   // Whatever an earlier world left in the region caches is dropped; a save cut short with it is over.
   if (WorldStorage* storage = WorldStorage::Installed()) storage->ResetCaches();
@@ -287,6 +319,7 @@ void Engine::OnCreate() {
   if (!CheckBlockTable()) return;
   if (!CheckChunkSideLength()) return;
   CorrectSpawnLimits();
+  if (!CheckLoadedWorldFits()) return;
   FogAtTheSpawnDistance(rt::RenderSettings::Of(runtime()));
   CheckMaterialIndices();
   WarnAboutAntiAliasing(runtime().quality());
