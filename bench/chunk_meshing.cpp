@@ -1,5 +1,8 @@
 // How fast one 16³ chunk becomes its render lists, against the least any mesher must do.
 //
+// The pass is called as background work would call it: on its own block face table, working memory and
+// lists, with its input gathered from the chunk once.
+//
 // Two chunks: survival terrain (a surface with plants, what the player mostly sees) and a 3D checkerboard
 // with border faces shown (every block shows all six faces: the most faces a chunk can have). Each is
 // measured against a lower bound taken in the same run: a loop that only appends as many vertices,
@@ -13,9 +16,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/core/chunk_test_world.h"
+#include "meshing/chunk_mesh_pass.h"
 #include "meshing/example_terrain_generator_with_trees.h"
 #include "runtime/testing/test_runtime.h"
+#include "tests/core/chunk_test_world.h"
 
 namespace {
 
@@ -61,18 +65,36 @@ struct MeshingWorld {
   Voxaria::ChunkMeshCreator& creator() { return world::MeshCreatorOf(*chunk); }
 };
 
-// Empties the lists the way a mesh write does, keeping their storage as the mesher's own lists keep it
-// between rebuilds of a chunk whose size does not change much.
-void EmptyLists(Voxaria::ChunkMeshCreator& c) {
-  c.renderVertices.clear();
-  c.renderUVs.clear();
-  for (auto& list : c.submeshTriangles) list.clear();
-  c.colliderVertices.clear();
-  c.colliderTriangles.clear();
-  c.noCollideVertices.clear();
-  c.noCollideTriangles.clear();
-  c.renderVertexCount = c.colliderVertexCount = c.noCollideVertexCount = 0;
-}
+// The pass on plain data: the chunk's input with the settings of the world, the unit cube for colliders.
+// Starting the lists empties them and keeps their storage, as a mesher's lists keep it between rebuilds
+// of a chunk whose size does not change much.
+struct Pass {
+  Voxaria::BlockFaceTable table;
+  Voxaria::MeshPassScratch scratch;
+  Voxaria::ChunkMeshLists lists;
+  Voxaria::ChunkMeshInput input;
+  std::vector<glm::vec3> cubeVertices;
+  std::vector<std::uint32_t> cubeIndices;
+  std::size_t materials = 0;
+
+  Pass(const Voxaria::Chunk& chunk, std::size_t materialCount) : materials(materialCount) {
+    const std::shared_ptr<rt::Mesh> cube = rt::MakeCubeMesh();
+    cubeVertices = cube->vertices();
+    for (int sub = 0; sub < cube->SubMeshCount(); ++sub)
+      cubeIndices.insert(cubeIndices.end(), cube->GetTriangles(sub).begin(), cube->GetTriangles(sub).end());
+    input = Voxaria::GatherMeshInput(chunk, scratch);
+    input.showBorderFaces = Voxaria::Engine::ShowBorderFaces;
+    input.generateColliders = Voxaria::Engine::GenerateColliders;
+    input.cubeVertices = cubeVertices;
+    input.cubeIndices = cubeIndices;
+  }
+
+  void Run() {
+    table.Reset(static_cast<int>(materials));
+    lists.Start(materials);
+    Voxaria::BuildChunkMeshLists(input, table, scratch, lists);
+  }
+};
 
 // Appending `faces` quads and nothing else: no voxel reads, no face tests, no look-ups.
 double LowerBoundSeconds(std::size_t faces, int repetitions) {
@@ -107,21 +129,20 @@ double LowerBoundSeconds(std::size_t faces, int repetitions) {
 void MeshOneChunk(benchmark::State& state, Fill fill, bool colliders) {
   MeshingWorld w(fill, colliders);
   Voxaria::ChunkMeshCreator& creator = w.creator();
-  creator.RebuildMesh();  // initialises and sizes the lists like a chunk that has been built before
-  creator.BuildMeshData();
-  const std::size_t faces = creator.renderVertices.size() / 4;
-  EmptyLists(creator);
+  creator.RebuildMesh();  // links the neighbours and counts the renderer's materials
+  Pass pass(*w.chunk, creator.lists.submeshTriangles.size());
+  pass.Run();  // sizes the lists like a chunk that has been built before
+  const std::size_t faces = pass.lists.renderVertices.size() / 4;
   const double bound = LowerBoundSeconds(faces, 200);
 
   double meshing = 0.0;
   std::int64_t rebuilds = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
-    creator.BuildMeshData();
-    benchmark::DoNotOptimize(creator.renderVertices.data());
+    pass.Run();
+    benchmark::DoNotOptimize(pass.lists.renderVertices.data());
     meshing += std::chrono::duration<double>(Clock::now() - start).count();
     ++rebuilds;
-    EmptyLists(creator);
   }
   state.counters["faces"] = double(faces);
   state.counters["faces_per_s"] = benchmark::Counter(double(faces) * double(rebuilds), benchmark::Counter::kIsRate);

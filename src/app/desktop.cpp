@@ -41,10 +41,10 @@ void Desktop::KeepFrames(bool on) { windowService_->KeepLastFrame(on); }
 bool Desktop::SaveScreenshot(const std::filesystem::path& path) const {
   const std::optional<rt::FrameImage>& frame = windowService_->lastFrame();
   if (!frame) {
-    rt::Log::Error("no frame was drawn: cannot write the screenshot " + path.string());
+    rt::Log::Error("no frame was drawn: cannot write the screenshot {}", path.string());
     return false;
   }
   if (!rt::SavePng(*frame, path)) return false;
-  rt::Log::Info("screenshot written to " + path.string());
+  rt::Log::Info("screenshot written to {}", path.string());
   return true;
 }

@@ -1,5 +1,6 @@
 #include "app/game_components.h"
 
+#include "altworld/altworld_components.h"
 #include "core/core_components.h"
 #include "meshing/meshing_components.h"
 #include "persistence/persistence_components.h"
@@ -10,4 +11,5 @@ void RegisterGameComponents() {
   RegisterCoreComponents();
   RegisterMeshingComponents();
   RegisterPersistenceComponents();
+  RegisterAltworldComponents();
 }

@@ -65,8 +65,10 @@ void CameraEventsSender::HideMarker() const {
 VoxelEvents* CameraEventsSender::Handler() {
   VoxelEvents* handler = GetComponent<VoxelEvents>();
   if (!handler && !std::exchange(reportedNoHandler_, true))
-    rt::Log::Warning("Voxaria: The camera events sender on \"" + object().name +
-                     "\" has no VoxelEvents handler on its object; no look or pointer events are sent.");
+    rt::Log::Warning(
+        "Voxaria: The camera events sender on \"{}\" has no VoxelEvents handler on its object; no look or pointer "
+        "events are sent.",
+        object().name);
   return handler;
 }
 

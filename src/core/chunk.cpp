@@ -11,6 +11,7 @@
 #include "core/chunk_storage.h"
 #include "core/engine.h"
 #include "core/grid_rounding.h"
+#include "core/position_text.h"
 #include "core/terrain_generator.h"
 #include "runtime/log/log.h"
 #include "runtime/platform/device.h"
@@ -82,8 +83,8 @@ void Chunk::OnCreate() {
   sideLength_ = Engine::ChunkSideLength;
   if (sideLength_ < 1) {
     // Nothing can be stored; the walk then reads every voxel as unloaded and drops every write.
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": the chunk side length " +
-                   std::to_string(sideLength_) + " is below 1; the chunk holds no voxels.");
+    rt::Log::Error("Voxaria: Chunk {}: the chunk side length {} is below 1; the chunk holds no voxels.",
+                   ChunkIndex.ToString(), sideLength_);
     sideLength_ = 0;
   }
   squaredSideLength_ = sideLength_ * sideLength_;
@@ -151,9 +152,8 @@ void Chunk::SetVoxel(int x, int y, int z, std::uint16_t data, bool updateMesh) {
 // ---- voxel access inside this chunk only ----
 
 void Chunk::LogOutside(int x, int y, int z, std::string_view operation) const {
-  rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": " + std::string(operation) + " at (" +
-                 std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) +
-                 ") lies outside the chunk; refused.");
+  rt::Log::Error("Voxaria: Chunk {}: {} at ({}, {}, {}) lies outside the chunk; refused.", ChunkIndex.ToString(),
+                 operation, x, y, z);
 }
 
 std::optional<std::uint16_t> Chunk::GetVoxelSimple(int x, int y, int z) const {
@@ -166,8 +166,8 @@ std::optional<std::uint16_t> Chunk::GetVoxelSimple(int x, int y, int z) const {
 
 std::optional<std::uint16_t> Chunk::GetVoxelSimple(int arrayIndex) const {
   if (arrayIndex < 0 || arrayIndex >= GetDataLength()) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": GetVoxelSimple at array index " +
-                   std::to_string(arrayIndex) + " lies outside the chunk; refused.");
+    rt::Log::Error("Voxaria: Chunk {}: GetVoxelSimple at array index {} lies outside the chunk; refused.",
+                   ChunkIndex.ToString(), arrayIndex);
     return std::nullopt;
   }
   return voxelData_[std::size_t(arrayIndex)];
@@ -184,8 +184,8 @@ bool Chunk::SetVoxelSimple(int x, int y, int z, std::uint16_t data) {
 
 bool Chunk::SetVoxelSimple(int arrayIndex, std::uint16_t data) {
   if (arrayIndex < 0 || arrayIndex >= GetDataLength()) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": SetVoxelSimple at array index " +
-                   std::to_string(arrayIndex) + " lies outside the chunk; refused.");
+    rt::Log::Error("Voxaria: Chunk {}: SetVoxelSimple at array index {} lies outside the chunk; refused.",
+                   ChunkIndex.ToString(), arrayIndex);
     return false;
   }
   voxelData_[std::size_t(arrayIndex)] = data;
@@ -263,7 +263,7 @@ void Chunk::CreateVoxel() {
   if (!generator) {
     // A chunk template without a generator cannot fill its voxels; the chunk stays empty but takes part
     // in the world's life like any other, so its neighbours are not held back waiting for it.
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + " has no terrain generator; it stays empty.");
+    rt::Log::Error("Voxaria: Chunk {} has no terrain generator; it stays empty.", ChunkIndex.ToString());
     Empty = true;
     VoxelsDone = true;
     return;
@@ -276,8 +276,8 @@ void Chunk::CreateVoxel() {
 bool Chunk::TryLoadVoxelData() {
   auto* files = GetComponent<ChunkStorage>();
   if (!files) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() +
-                   " has no ChunkDataFiles component; its stored voxels cannot be loaded.");
+    rt::Log::Error("Voxaria: Chunk {} has no ChunkDataFiles component; its stored voxels cannot be loaded.",
+                   ChunkIndex.ToString());
     return false;
   }
   return files->LoadData();
@@ -322,7 +322,7 @@ rt::Task Chunk::AddToQueueWhenReadyRoutine() {
 void Chunk::RebuildMesh() {
   ChunkMeshBuilder* creator = meshCreator.get();
   if (!creator) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + " has no ChunkMeshCreator; no mesh is built.");
+    rt::Log::Error("Voxaria: Chunk {} has no ChunkMeshCreator; no mesh is built.", ChunkIndex.ToString());
     return;
   }
   creator->RebuildMesh();
@@ -377,7 +377,7 @@ void Chunk::SaveChunkData() {
   if (!VoxelsDone) return;
   auto* files = GetComponent<ChunkStorage>();
   if (!files) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + " has no ChunkDataFiles component; it is not saved.");
+    rt::Log::Error("Voxaria: Chunk {} has no ChunkDataFiles component; it is not saved.", ChunkIndex.ToString());
     return;
   }
   files->SaveData();
@@ -385,8 +385,9 @@ void Chunk::SaveChunkData() {
 
 rt::Task Chunk::RequestVoxelData() {
   if (Engine::EnableMultiplayer)
-    rt::Log::Warning("Voxaria: Chunk " + ChunkIndex.ToString() +
-                     ": the multiplayer client is not available; its voxels cannot be requested from a server.");
+    rt::Log::Warning(
+        "Voxaria: Chunk {}: the multiplayer client is not available; its voxels cannot be requested from a server.",
+        ChunkIndex.ToString());
   // Until the peer is a connected client no request can be open.
   while (!ConnectedAsClient()) {
     CurrentChunkDataRequests = 0;
@@ -404,8 +405,8 @@ std::optional<Index> Chunk::PositionToVoxelIndex(glm::vec3 position) const {
   const glm::vec3 local = transform().InverseTransformPoint(position);
   const auto x = RoundHalfToEven(local.x), y = RoundHalfToEven(local.y), z = RoundHalfToEven(local.z);
   if (!x || !y || !z) {
-    rt::Log::Error("Voxaria: Chunk " + ChunkIndex.ToString() + ": the position (" + std::to_string(position.x) + ", " +
-                   std::to_string(position.y) + ", " + std::to_string(position.z) + ") has no voxel index; refused.");
+    rt::Log::Error("Voxaria: Chunk {}: the position {} has no voxel index; refused.", ChunkIndex.ToString(),
+                   PositionText(position));
     return std::nullopt;
   }
   return Index(*x, *y, *z);

@@ -105,8 +105,8 @@ void ChunkManager::RegisterChunk(Chunk& chunk) {
   const std::string key = chunk.ChunkIndex.ToString();
   auto& chunks = Chunks.get();
   if (const auto it = chunks.find(key); it != chunks.end() && it->second) {
-    rt::Log::Error("Voxaria: ChunkManager: a chunk is already registered at " + key +
-                   "; the new chunk stays unregistered.");
+    rt::Log::Error("Voxaria: ChunkManager: a chunk is already registered at {}; the new chunk stays unregistered.",
+                   key);
     return;
   }
   chunks[key] = rt::Handle<Chunk>(chunk);
@@ -135,17 +135,17 @@ rt::Object* ChunkManager::GetChunk(const Index& index) {
 Chunk* ChunkManager::CreateChunk(const Index& index, glm::quat rotation) {
   const rt::Object* chunkTemplate = ChunkObject.get();
   if (!chunkTemplate) {
-    rt::Log::Error("Voxaria: ChunkManager has no chunk template (ChunkObject); no chunk is created at " +
-                   index.ToString() + ".");
+    rt::Log::Error("Voxaria: ChunkManager has no chunk template (ChunkObject); no chunk is created at {}.",
+                   index.ToString());
     return nullptr;
   }
   if (!chunkTemplate->GetComponent<Chunk>()) {
-    rt::Log::Error("Voxaria: The chunk template " + chunkTemplate->name +
-                   " carries no Voxaria.Chunk component; no chunk is created at " + index.ToString() + ".");
+    rt::Log::Error("Voxaria: The chunk template {} carries no Voxaria.Chunk component; no chunk is created at {}.",
+                   chunkTemplate->name, index.ToString());
     return nullptr;
   }
   if (!Engine::ChunkIndexInWorld(index)) {
-    rt::Log::Error("Voxaria: Chunk index " + index.ToString() + " lies outside the world; no chunk is created.");
+    rt::Log::Error("Voxaria: Chunk index {} lies outside the world; no chunk is created.", index.ToString());
     return nullptr;
   }
   rt::Object* made = nullptr;
@@ -185,8 +185,8 @@ rt::Object* ChunkManager::SpawnChunk(const Index& index) {
   if (rt::Object* listed = GetChunk(index)) return listed;
   ChunkManager* manager = Instance();
   if (!manager) {
-    rt::Log::Error("Voxaria: ChunkManager.SpawnChunk: there is no chunk manager; no chunk is created at " +
-                   index.ToString() + ".");
+    rt::Log::Error("Voxaria: ChunkManager.SpawnChunk: there is no chunk manager; no chunk is created at {}.",
+                   index.ToString());
     return nullptr;
   }
   return manager->DoSpawnChunk(index);
@@ -238,13 +238,14 @@ rt::Task ChunkManager::ProcessChunkQueueLoop() {
 void ChunkManager::SpawnChunks(const Index& index) {
   ChunkManager* manager = Instance();
   if (!manager || !Initialized) {
-    rt::Log::Error("Voxaria: ChunkManager.SpawnChunks: the chunk manager has not started; no chunks spawn around " +
-                   index.ToString() + ".");
+    rt::Log::Error("Voxaria: ChunkManager.SpawnChunks: the chunk manager has not started; no chunks spawn around {}.",
+                   index.ToString());
     return;
   }
   if (!SpawnAreaInWorld(index, Engine::ChunkSpawnDistance)) {
-    rt::Log::Error("Voxaria: ChunkManager.SpawnChunks: the chunks around " + index.ToString() +
-                   " would lie outside the world; no chunks spawn.");
+    rt::Log::Error(
+        "Voxaria: ChunkManager.SpawnChunks: the chunks around {} would lie outside the world; no chunks spawn.",
+        index.ToString());
     return;
   }
   manager->TrySpawnChunks(index);

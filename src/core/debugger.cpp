@@ -28,7 +28,7 @@ constexpr float kBoxTopAboveBottom = 200.0f;
 void ToggleLight(const rt::Handle<rt::Object>& holder, std::string_view field) {
   rt::Light* light = holder ? holder->GetComponent<rt::Light>() : nullptr;
   if (!light) {
-    rt::Log::Warning("Voxaria: Debugger." + std::string(field) + " names no object with a light; nothing to switch.");
+    rt::Log::Warning("Voxaria: Debugger.{} names no object with a light; nothing to switch.", field);
     return;
   }
   light->SetEnabled(!light->enabled());

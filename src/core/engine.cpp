@@ -6,17 +6,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "core/chunk.h"
-#include "core/chunk_extension.h"
 #include "core/chunk_manager.h"
 #include "core/chunk_storage.h"
-#include "core/grid_rounding.h"
 #include "core/loaded_world_size.h"
 #include "runtime/files/files.h"
 #include "runtime/log/log.h"
 #include "runtime/physics/layers.h"
-#include "runtime/physics/physics.h"
 #include "runtime/platform/device.h"
 #include "runtime/platform/quality_settings.h"
 #include "runtime/prefs/prefs.h"
@@ -41,8 +38,10 @@ constexpr std::uint64_t kMaxSeedFileBytes = 4096;
 
 // ---- small helpers ----
 
-void StartupError(const std::string& text) {
-  rt::Log::Error(text);
+// A start-up error: logged, and a pause for inspection requested.
+template <typename... Args>
+void StartupError(fmt::format_string<Args...> format, Args&&... args) {
+  rt::Log::Error(std::string_view(fmt::format(format, std::forward<Args>(args)...)));
   rt::Log::RequestDebugPause();
 }
 
@@ -60,6 +59,28 @@ rt::Object* TableEntry(std::uint16_t voxelId) {
 }
 
 rt::Object* EmptyBlockTemplate() { return TableEntry(0); }
+
+// A voxel id's entry of the block table and its block type; both none, with an error line, for an id
+// without an entry or whose entry has no Voxel. An id of a chunk that is not loaded reads as 0.
+struct BlockEntry {
+  rt::Object* object = nullptr;
+  Voxel* type = nullptr;
+};
+
+BlockEntry LookUpBlock(std::uint16_t voxelId) {
+  const std::uint16_t id = voxelId == kUnloadedVoxel ? 0 : voxelId;
+  rt::Object* entry = TableEntry(id);
+  if (!entry) {
+    rt::Log::Error("Voxaria: Invalid voxel id: {}", id);
+    return {};
+  }
+  Voxel* type = entry->GetComponent<Voxel>();
+  if (!type) {
+    rt::Log::Error("Voxaria: Voxel id {} does not have the Voxel component attached!", id);
+    return {};
+  }
+  return {entry, type};
+}
 
 // The world's save files; none, with an error line, in a program that links none.
 WorldStorage* SaveFiles() {
@@ -86,13 +107,13 @@ void DrawSeedUntilNonZero() {
 void WriteSeedFile(const std::string& path) {
   std::string error;
   if (!rt::files::CreateDirectories(Engine::WorldPath.get(), &error)) {
-    rt::Log::Error("Voxaria: Cannot create the world folder " + Engine::WorldPath.get() + ": " + error + ". The seed " +
-                   std::to_string(Engine::WorldSeed) + " is kept for this session only.");
+    rt::Log::Error("Voxaria: Cannot create the world folder {}: {}. The seed {} is kept for this session only.",
+                   Engine::WorldPath.get(), error, Engine::WorldSeed.get());
     return;
   }
   if (!rt::files::WriteWholeFileAtomic(path, std::to_string(Engine::WorldSeed), &error))
-    rt::Log::Error("Voxaria: Cannot write the seed file " + path + ": " + error + ". The seed " +
-                   std::to_string(Engine::WorldSeed) + " is kept for this session only.");
+    rt::Log::Error("Voxaria: Cannot write the seed file {}: {}. The seed {} is kept for this session only.", path,
+                   error, Engine::WorldSeed.get());
 }
 
 void NewSeedForFile(const std::string& path) {
@@ -107,8 +128,8 @@ void SeedFromReadFile(const std::string& path, std::string_view bytes) {
     return;
   }
   // 0 means "no seed" to the terrain generator, which would ask for one for ever.
-  rt::Log::Error("Voxaria: The seed file " + path +
-                 " does not hold a non-zero 32-bit decimal number; a new seed replaces it.");
+  rt::Log::Error("Voxaria: The seed file {} does not hold a non-zero 32-bit decimal number; a new seed replaces it.",
+                 path);
   NewSeedForFile(path);
 }
 
@@ -184,9 +205,8 @@ bool CheckChunkSideLength() {
     return false;
   }
   if (side > kLargestChunkSideLength) {
-    StartupError("Voxaria: Chunk side length " + std::to_string(side) + " is too large! A chunk would hold more than " +
-                 std::to_string(std::numeric_limits<std::int32_t>::max()) + " voxels; use at most " +
-                 std::to_string(kLargestChunkSideLength) + ".");
+    StartupError("Voxaria: Chunk side length {} is too large! A chunk would hold more than {} voxels; use at most {}.",
+                 side, std::numeric_limits<std::int32_t>::max(), kLargestChunkSideLength);
     return false;
   }
   return true;
@@ -204,12 +224,12 @@ bool CheckLoadedWorldFits() {
   const double needed = LoadedWorldBytes(Engine::ChunkSideLength, Engine::ChunkSpawnDistance, Engine::HeightRange);
   const double memory = double(rt::device::MemoryBytes());
   if (needed <= memory) return true;
-  StartupError(fmt::format(
+  StartupError(
       "Voxaria: Chunk side length {} is too large for this machine! The {:.0f} chunks that the spawn distance and "
       "height range keep loaded would need {} of voxels, but only {} of memory can be had. Use a smaller side "
       "length, spawn distance or height range.",
       Engine::ChunkSideLength.get(), ChunksKeptLoaded(Engine::ChunkSpawnDistance, Engine::HeightRange),
-      MemoryText(needed), MemoryText(memory)));
+      MemoryText(needed), MemoryText(memory));
   return false;
 }
 
@@ -244,14 +264,14 @@ void FogAtTheSpawnDistance(rt::RenderSettings& settings) {
 }
 
 void CheckMaterialIndex(std::size_t id, int submeshIndex, int materialCount) {
-  const std::string voxel = "Voxaria: Voxel " + std::to_string(id);
   if (submeshIndex < 0)
-    StartupError(voxel + " has a material index lower than 0! Material index must be 0 or greater.");
+    StartupError("Voxaria: Voxel {} has a material index lower than 0! Material index must be 0 or greater.", id);
   // Without materials no index can be drawn, a negative one included.
   if (submeshIndex > materialCount - 1 || materialCount == 0)
-    StartupError(voxel + " uses material index " + std::to_string(submeshIndex) + ", but the chunk prefab only has " +
-                 std::to_string(materialCount) +
-                 " material(s) attached. Set a lower material index or attach more materials to the chunk prefab.");
+    StartupError(
+        "Voxaria: Voxel {} uses material index {}, but the chunk prefab only has {} material(s) attached. Set a lower "
+        "material index or attach more materials to the chunk prefab.",
+        id, submeshIndex, materialCount);
 }
 
 void CheckMaterialIndices() {
@@ -263,8 +283,7 @@ void CheckMaterialIndices() {
     const Voxel* type = entry->GetComponent<Voxel>();
     if (!type) {
       // Entry 0 was reported by the block-table check already.
-      if (id != 0)
-        StartupError("Voxaria: Voxel id " + std::to_string(id) + " does not have the Voxel component attached!");
+      if (id != 0) StartupError("Voxaria: Voxel id {} does not have the Voxel component attached!", id);
       continue;
     }
     CheckMaterialIndex(id, type->VSubmeshIndex, materialCount);
@@ -334,8 +353,10 @@ void Engine::NewWorldName() {
   rt::Prefs& prefs = rt::Runtime::Current().prefs();
   const int current = prefs.GetInt(kWorldNumberKey, 0);
   if (current == std::numeric_limits<int>::max()) {
-    rt::Log::Error("Voxaria: Cannot start a new world: world " + std::to_string(current) +
-                   " has the largest number there can be. Staying on the current world.");
+    rt::Log::Error(
+        "Voxaria: Cannot start a new world: world {} has the largest number there can be. Staying on the current "
+        "world.",
+        current);
     return;
   }
   prefs.SetInt(kWorldNumberKey, current + 1);
@@ -361,8 +382,10 @@ void Engine::GetSeed() {
     case rt::files::ReadStatus::Unreadable:
       // The file may still hold the world's real seed: never write over what could not be read.
       DrawSeedUntilNonZero();
-      rt::Log::Error("Voxaria: Cannot read the seed file " + path + ": " + file.error + ". Using the seed " +
-                     std::to_string(WorldSeed) + " for this session only; the file is left as it is.");
+      rt::Log::Error(
+          "Voxaria: Cannot read the seed file {}: {}. Using the seed {} for this session only; the file is left as it "
+          "is.",
+          path, file.error, WorldSeed.get());
       return;
   }
 }
@@ -382,28 +405,11 @@ void Engine::SaveWorldInstant() {
 
 // ---- block table look-ups ----
 
-Voxel* Engine::GetVoxelType(std::uint16_t voxelId) {
-  const std::uint16_t id = voxelId == kUnloadedVoxel ? 0 : voxelId;
-  const rt::Object* entry = TableEntry(id);
-  if (!entry) {
-    rt::Log::Error("Voxaria: Invalid voxel id: " + std::to_string(id));
-    return nullptr;
-  }
-  if (Voxel* type = entry->GetComponent<Voxel>()) return type;
-  rt::Log::Error("Voxaria: Voxel id " + std::to_string(id) + " does not have the Voxel component attached!");
-  return nullptr;
-}
+Voxel* Engine::GetVoxelType(std::uint16_t voxelId) { return LookUpBlock(voxelId).type; }
 
 rt::Object* Engine::GetVoxelObject(std::uint16_t voxelId) {
-  const std::uint16_t id = voxelId == kUnloadedVoxel ? 0 : voxelId;
-  rt::Object* entry = TableEntry(id);
-  if (!entry) {
-    rt::Log::Error("Voxaria: Invalid voxel id: " + std::to_string(id));
-    return EmptyBlockTemplate();
-  }
-  if (entry->GetComponent<Voxel>()) return entry;
-  rt::Log::Error("Voxaria: Voxel id " + std::to_string(id) + " does not have the Voxel component attached!");
-  return EmptyBlockTemplate();
+  const BlockEntry entry = LookUpBlock(voxelId);
+  return entry.object ? entry.object : EmptyBlockTemplate();
 }
 
 glm::vec2 Engine::GetTextureOffset(std::uint16_t voxelId, FaceSide side) {
@@ -412,143 +418,13 @@ glm::vec2 Engine::GetTextureOffset(std::uint16_t voxelId, FaceSide side) {
   if (!type) return {0.0f, 0.0f};
   const std::vector<glm::vec2>& cells = type->VTexture;
   if (cells.empty()) {
-    rt::Log::Warning("Voxaria: Block " + std::to_string(voxelId) + " has no defined textures! Using default texture.");
+    rt::Log::Warning("Voxaria: Block {} has no defined textures! Using default texture.", voxelId);
     return {0.0f, 0.0f};
   }
   if (!type->VCustomSides) return cells.front();
   const int sideNumber = static_cast<int>(side);
   const int last = static_cast<int>(cells.size()) - 1;
   return sideNumber >= 0 && sideNumber <= last ? cells[std::size_t(sideNumber)] : cells.back();
-}
-
-}  // namespace Voxaria
-
-// ---- ray casts and position conversions ----
-
-namespace Voxaria {
-
-namespace {
-
-// Chunk objects are placed at float positions: beyond this an index would not survive the trip.
-constexpr std::int64_t kLargestExactChunkIndex = std::int64_t(1) << 24;
-
-std::string PositionText(glm::vec3 p) {
-  // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on a literal put in front of a string.
-  std::string text(1, '(');
-  text += std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
-  return text;
-}
-
-bool ChunkAxisInWorld(std::int64_t c, std::int64_t side) {
-  if (c > kLargestExactChunkIndex || c < -kLargestExactChunkIndex) return false;
-  const std::int64_t first = c * side;
-  const std::int64_t last = first + side - 1;
-  return first >= std::numeric_limits<std::int32_t>::min() && last <= std::numeric_limits<std::int32_t>::max();
-}
-
-// The chunk a ray met: the object's own, or its parent's for an extra part of a chunk; none for
-// anything else.
-Chunk* ChunkOfHit(const rt::RaycastHit& hit) {
-  const rt::Object* object = hit.object();
-  if (!object) return nullptr;
-  if (!object->GetComponent<ChunkExtension>()) return object->GetComponent<Chunk>();
-  const rt::Object* parent = object->parent();
-  Chunk* chunk = parent ? parent->GetComponent<Chunk>() : nullptr;
-  if (!chunk)
-    rt::Log::Warning("Voxaria: VoxelRaycast met the chunk part " + object->name +
-                     ", which is not the child of a chunk; no voxel is found.");
-  return chunk;
-}
-
-// A bad id has no type; its block is not passed over.
-bool PassedOverWhenIgnoringTransparency(std::uint16_t voxelId) {
-  const Voxel* type = Engine::GetVoxelType(voxelId);
-  return type && type->VTransparency != Transparency::solid;
-}
-
-}  // namespace
-
-std::optional<VoxelInfo> Engine::VoxelRaycast(const rt::Ray& ray, float range, bool ignoreTransparent) {
-  return VoxelRaycast(ray.origin, ray.direction, range, ignoreTransparent);
-}
-
-std::optional<VoxelInfo> Engine::VoxelRaycast(glm::vec3 origin, glm::vec3 direction, float range,
-                                              bool ignoreTransparent) {
-  // A loop rather than the recursion it reads like: a tall column of see-through blocks must not
-  // cost a stack frame per block.
-  for (;;) {
-    rt::RaycastHit hit;
-    if (!rt::Physics::Raycast(rt::Ray{origin, direction}, hit, range)) return std::nullopt;
-    Chunk* chunk = ChunkOfHit(hit);
-    if (!chunk) return std::nullopt;
-    const std::optional<Index> index = chunk->PositionToVoxelIndex(hit.point, hit.normal, false);
-    if (!index) return std::nullopt;
-    if (ignoreTransparent && PassedOverWhenIgnoringTransparency(chunk->GetVoxel(*index))) {
-      origin = hit.point - glm::vec3(0.0f, 0.5f, 0.0f);
-      direction = glm::vec3(0.0f, -1.0f, 0.0f);
-      range -= hit.distance;
-      continue;
-    }
-    const std::optional<Index> adjacent = chunk->PositionToVoxelIndex(hit.point, hit.normal, true);
-    if (!adjacent) return std::nullopt;
-    return VoxelInfo(*index, *adjacent, rt::Handle<Chunk>(chunk));
-  }
-}
-
-bool Engine::ChunkIndexInWorld(const Index& index) {
-  const std::int64_t side = std::max(ChunkSideLength.get(), 1);
-  return ChunkAxisInWorld(index.x, side) && ChunkAxisInWorld(index.y, side) && ChunkAxisInWorld(index.z, side);
-}
-
-std::optional<Index> Engine::PositionToChunkIndex(glm::vec3 position) {
-  const int side = ChunkSideLength;
-  if (side < 1) {
-    rt::Log::Error("Voxaria: PositionToChunkIndex: the chunk side length " + std::to_string(side) +
-                   " is below 1; the position " + PositionText(position) + " lies in no chunk.");
-    return std::nullopt;
-  }
-  const glm::vec3 scale = ChunkScale;
-  std::int32_t chunk[3] = {0, 0, 0};
-  for (int axis = 0; axis < 3; ++axis) {
-    const std::optional<std::int32_t> global = RoundHalfToEven(double(position[axis] / scale[axis]));
-    if (!global) {
-      rt::Log::Error("Voxaria: PositionToChunkIndex: the position " + PositionText(position) +
-                     " is not finite or lies outside the world; refused.");
-      return std::nullopt;
-    }
-    chunk[axis] = static_cast<std::int32_t>(FloorDivide(*global, side));
-  }
-  const Index index(chunk[0], chunk[1], chunk[2]);
-  if (!ChunkIndexInWorld(index)) {
-    rt::Log::Error("Voxaria: PositionToChunkIndex: the position " + PositionText(position) +
-                   " lies outside the world; refused.");
-    return std::nullopt;
-  }
-  return index;
-}
-
-rt::Object* Engine::PositionToChunk(glm::vec3 position) {
-  const std::optional<Index> index = PositionToChunkIndex(position);
-  return index ? ChunkManager::GetChunk(*index) : nullptr;
-}
-
-std::optional<VoxelInfo> Engine::PositionToVoxelInfo(glm::vec3 position) {
-  const rt::Object* object = PositionToChunk(position);
-  Chunk* chunk = object ? object->GetComponent<Chunk>() : nullptr;
-  if (!chunk) return std::nullopt;
-  const std::optional<Index> index = chunk->PositionToVoxelIndex(position);
-  if (!index) return std::nullopt;
-  return VoxelInfo(*index, rt::Handle<Chunk>(chunk));
-}
-
-std::optional<glm::vec3> Engine::VoxelInfoToPosition(const VoxelInfo& voxelInfo) {
-  const Chunk* chunk = voxelInfo.chunk.get();
-  if (!chunk) {
-    rt::Log::Error("Voxaria: VoxelInfoToPosition: the chunk of voxel " + voxelInfo.index.ToString() +
-                   " is gone; it has no position.");
-    return std::nullopt;
-  }
-  return chunk->VoxelIndexToPosition(voxelInfo.index);
 }
 
 }  // namespace Voxaria

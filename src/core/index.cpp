@@ -12,7 +12,7 @@ namespace {
 std::int32_t TruncateToInt32(float v) {
   // Truncation of a value outside the 32-bit range is undefined behaviour in C++; refuse it.
   if (!std::isfinite(v) || v >= 2147483648.0f || v < -2147483648.0f) {
-    rt::Log::Error("Voxaria: Index: position component out of range: " + std::to_string(v));
+    rt::Log::Error("Voxaria: Index: position component out of range: {:f}", v);
     return 0;
   }
   return static_cast<std::int32_t>(v);

@@ -25,7 +25,7 @@ void TerrainGenerator::InitializeGenerator() {
   chunk = rt::Handle<Chunk>(GetComponent<Chunk>());
   Chunk* target = chunk.get();
   if (!target) {
-    rt::Log::Error("Voxaria: TerrainGenerator on " + object().name + " has no chunk beside it; nothing generated.");
+    rt::Log::Error("Voxaria: TerrainGenerator on {} has no chunk beside it; nothing generated.", object().name);
     return;
   }
   GenerateVoxelData();

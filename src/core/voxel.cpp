@@ -36,8 +36,10 @@ BlockEditClient* MultiplayerClient() {
   }
   BlockEditClient* client = network->GetComponent<BlockEditClient>();
   if (!client)
-    rt::Log::Error("Voxaria: Multiplayer is enabled, but the network object \"" + network->name +
-                   "\" has no multiplayer client; the block edit is dropped.");
+    rt::Log::Error(
+        "Voxaria: Multiplayer is enabled, but the network object \"{}\" has no multiplayer client; the block edit is "
+        "dropped.",
+        network->name);
   return client;
 }
 
@@ -72,8 +74,10 @@ std::uint16_t Voxel::GetID() const {
   const std::optional<std::uint16_t> id = rt::text::ParseWhole<std::uint16_t>(part);
   if (!id) {
     // A misnamed template would otherwise hand out a garbage id; 0 is the empty block, harmless to place.
-    rt::Log::Error("Voxaria: The block template name \"" + object().name +
-                   "\" does not hold a voxel id from 0 to 65535 after its first \"_\"; using id 0.");
+    rt::Log::Error(
+        "Voxaria: The block template name \"{}\" does not hold a voxel id from 0 to 65535 after its first \"_\"; using "
+        "id 0.",
+        object().name);
     return 0;
   }
   return *id;

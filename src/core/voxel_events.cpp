@@ -31,8 +31,8 @@ TemporaryHandlerCopy::TemporaryHandlerCopy(std::uint16_t voxelId) {
   // missing empty block leaves nothing to copy.
   const rt::Object* blockTemplate = Engine::GetVoxelObject(voxelId);
   if (!blockTemplate) {
-    rt::Log::Error("Voxaria: There is no block template to raise the event of voxel id " + std::to_string(voxelId) +
-                   " on; the event is skipped.");
+    rt::Log::Error("Voxaria: There is no block template to raise the event of voxel id {} on; the event is skipped.",
+                   voxelId);
     return;
   }
   copy_ = &rt::Runtime::Current().Instantiate(*blockTemplate);

@@ -25,8 +25,7 @@ std::array<glm::vec2, 4> FaceUVs(glm::vec2 cell, float unit, float padding) {
 // index past the rule, so it is reported and drawn as solid.
 Transparency Checked(Transparency t, std::size_t id) {
   if (int(t) >= int(Transparency::solid) && int(t) <= int(Transparency::transparent)) return t;
-  rt::Log::Error("Voxaria: Block " + std::to_string(id) + " has the unknown transparency " + std::to_string(int(t)) +
-                 "; it is treated as solid.");
+  rt::Log::Error("Voxaria: Block {} has the unknown transparency {}; it is treated as solid.", id, int(t));
   return Transparency::solid;
 }
 
@@ -100,9 +99,8 @@ void BlockFaceTable::PrepareCustomMesh(std::size_t id, const Voxel& type, Custom
   if (mesh->uv().size() != mesh->VertexCount()) {
     // Mesh files are checked when they load; this is a mesh made in code. Without one coordinate per
     // vertex the chunk's lists would fall out of step, so the block is left out.
-    rt::Log::Error("Voxaria: The mesh of block " + std::to_string(id) + " has " + std::to_string(mesh->uv().size()) +
-                   " texture coordinates for " + std::to_string(mesh->VertexCount()) +
-                   " vertices; the block is not drawn.");
+    rt::Log::Error("Voxaria: The mesh of block {} has {} texture coordinates for {} vertices; the block is not drawn.",
+                   id, mesh->uv().size(), mesh->VertexCount());
     out.state = CustomBlockMesh::State::malformed;
     return;
   }

@@ -1,9 +1,8 @@
 #include "meshing/chunk_mesh_creator.h"
 
+#include <fmt/ranges.h>
+
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstring>
 #include <string>
 
 #include "core/engine.h"
@@ -15,499 +14,71 @@
 
 namespace Voxaria {
 
+// ---- the pass's input ----
+
 namespace {
 
-// Faces reach 0.0001 past the cube's edges within their own plane (kEdge) while lying exactly on its
-// surface (kHalf), so neighbouring faces overlap a little and no hairline gaps show between them.
-constexpr float kEdge = 0.5001f;
-constexpr float kHalf = 0.5f;
+// Where the layer of the neighbour towards `d` lies in the neighbour's own array (same side length), and
+// the chunk-local position of its voxel (a, b) for one that has to be read through the walk.
+struct LayerPlace {
+  std::ptrdiff_t offset;
+  std::ptrdiff_t stepA;
+  std::ptrdiff_t stepB;
+  Index (*local)(int a, int b, int side);
+};
 
-// Corner offsets from the voxel's centre, per FaceSide, in corner order. For every side
-// (corner 1 - corner 0) x (corner 3 - corner 0) points out of the block, and on the four side faces
-// corners 0 and 1 are the upper edge.
-const std::array<std::array<glm::vec3, 4>, 6> kCorners = {{
-    {{{-kEdge, kHalf, kEdge}, {kEdge, kHalf, kEdge}, {kEdge, kHalf, -kEdge}, {-kEdge, kHalf, -kEdge}}},      // up
-    {{{-kEdge, -kHalf, -kEdge}, {kEdge, -kHalf, -kEdge}, {kEdge, -kHalf, kEdge}, {-kEdge, -kHalf, kEdge}}},  // down
-    {{{kHalf, kEdge, -kEdge}, {kHalf, kEdge, kEdge}, {kHalf, -kEdge, kEdge}, {kHalf, -kEdge, -kEdge}}},      // right
-    {{{-kHalf, kEdge, kEdge}, {-kHalf, kEdge, -kEdge}, {-kHalf, -kEdge, -kEdge}, {-kHalf, -kEdge, kEdge}}},  // left
-    {{{kEdge, kEdge, kHalf}, {-kEdge, kEdge, kHalf}, {-kEdge, -kEdge, kHalf}, {kEdge, -kEdge, kHalf}}},      // forward
-    {{{-kEdge, kEdge, -kHalf}, {kEdge, kEdge, -kHalf}, {kEdge, -kEdge, -kHalf}, {-kEdge, -kEdge, -kHalf}}},  // back
-}};
+LayerPlace PlaceOf(Direction d, int side) {
+  const std::ptrdiff_t s = side, last = side - 1;
+  switch (d) {
+    case Direction::up:
+      return {0, 1, s * s, [](int a, int b, int n) { return Index(a, n, b); }};
+    case Direction::down:
+      return {last * s, 1, s * s, [](int a, int b, int) { return Index(a, -1, b); }};
+    case Direction::right:
+      return {0, s, s * s, [](int a, int b, int n) { return Index(n, a, b); }};
+    case Direction::left:
+      return {last, s, s * s, [](int a, int b, int) { return Index(-1, a, b); }};
+    case Direction::forward:
+      return {0, 1, s, [](int a, int b, int n) { return Index(a, b, n); }};
+    case Direction::back:
+      break;
+  }
+  return {last * s * s, 1, s, [](int a, int b, int) { return Index(a, b, -1); }};
+}
 
-// The collider quad of a face: the same corners lying exactly on the cube, so colliders of neighbouring
-// blocks meet without overlapping.
-const std::array<std::array<glm::vec3, 4>, 6> kColliderCorners = {{
-    {{{-kHalf, kHalf, kHalf}, {kHalf, kHalf, kHalf}, {kHalf, kHalf, -kHalf}, {-kHalf, kHalf, -kHalf}}},      // up
-    {{{-kHalf, -kHalf, -kHalf}, {kHalf, -kHalf, -kHalf}, {kHalf, -kHalf, kHalf}, {-kHalf, -kHalf, kHalf}}},  // down
-    {{{kHalf, kHalf, -kHalf}, {kHalf, kHalf, kHalf}, {kHalf, -kHalf, kHalf}, {kHalf, -kHalf, -kHalf}}},      // right
-    {{{-kHalf, kHalf, kHalf}, {-kHalf, kHalf, -kHalf}, {-kHalf, -kHalf, -kHalf}, {-kHalf, -kHalf, kHalf}}},  // left
-    {{{kHalf, kHalf, kHalf}, {-kHalf, kHalf, kHalf}, {-kHalf, -kHalf, kHalf}, {kHalf, -kHalf, kHalf}}},      // forward
-    {{{-kHalf, kHalf, -kHalf}, {kHalf, kHalf, -kHalf}, {kHalf, -kHalf, -kHalf}, {-kHalf, -kHalf, -kHalf}}},  // back
-}};
-
-// The order in which a cube's faces enter the mesh.
-constexpr std::array<int, 6> kFaceOrder = {int(FaceSide::forward), int(FaceSide::back),  int(FaceSide::up),
-                                           int(FaceSide::down),    int(FaceSide::right), int(FaceSide::left)};
-
-// Appends the two triangles of the quad whose first corner is `base`. Inlined: it runs for every face.
-[[gnu::always_inline]] inline void AppendQuad(std::vector<std::uint32_t>& list, std::uint32_t base) {
-  for (const std::uint32_t index : {base, base + 1, base + 3, base + 1, base + 2, base + 3}) list.push_back(index);
+NeighbourLayer LayerTowards(const Chunk& chunk, Direction d, std::vector<std::uint16_t>& copy) {
+  const Chunk* neighbour = chunk.NeighborChunks[std::size_t(d)].get();
+  if (!neighbour) return {};
+  const int side = chunk.SideLength();
+  const LayerPlace place = PlaceOf(d, side);
+  if (neighbour->SideLength() == side && neighbour->VoxelData().size() == chunk.VoxelData().size())
+    return {neighbour->VoxelData().data() + place.offset, place.stepA, place.stepB};
+  // A neighbour of another size: its layer is read voxel by voxel, as any voxel read past the chunk is.
+  copy.resize(std::size_t(side) * std::size_t(side));
+  for (int b = 0; b < side; ++b)
+    for (int a = 0; a < side; ++a) copy[std::size_t(a + b * side)] = chunk.GetVoxel(place.local(a, b, side));
+  return {copy.data(), 1, side};
 }
 
 }  // namespace
 
-// ---- the voxel loop ----
-//
-// The loop works on rows of bits rather than on single voxels, so that air and buried blocks cost next to
-// nothing. A row is the line of voxels along z at one (x, y), cut into segments of at most kSegmentLength
-// voxels. A segment keeps one 64-bit word per RowBits mask: bit 0 is the voxel just before the segment
-// (z0 - 1), bits 1..n its n voxels and bit n + 1 the voxel just after, so that a shift by one bit brings
-// every voxel's neighbour in z under it, across the segment's ends too. The grid holds the chunk's rows
-// and the rows one step outside it in x and y, read from the neighbour chunks (their end bits stay
-// unused); the end bits at z = -1 and z = S come from the neighbours behind and in front. The faces of a
-// whole segment are then a few ANDs with the rows beside it, and only the set bits are visited, in the
-// x, y, z order of a plain loop over every voxel.
-constexpr int kSegmentLength = 62;
-
-// What the voxels of one id put into a row: bit i set means they belong to the i-th RowBits mask.
-enum RowCode : std::uint8_t {
-  kHidesOpaque = 1,
-  kHidesClear = 2,
-  kUnloaded = 4,
-  kOpaqueCube = 8,
-  kClearCube = 16,
-  kVisit = 32,  // not drawable, drawn with its own mesh, or a cube that gets a no-collide collider
-};
-constexpr int kRowCodeCount = 64;
-constexpr std::uint8_t kUnknownCode = 0xff;  // not asked yet, or (for a layer or plane) not one id
-
-// The bits first .. first + count - 1; count stays below 64.
-constexpr std::uint64_t BitRun(int first, int count) { return ((std::uint64_t(1) << count) - 1) << first; }
-
-constexpr std::uint64_t Every(int code, RowCode mask) { return (code & mask) != 0 ? ~std::uint64_t(0) : 0; }
-
-// Whether all `count` ids from `ids` on are `id`. Four ids are compared at once, and without an early
-// exit: a plane of a chunk is only a few hundred ids.
-bool AllEqual(const std::uint16_t* ids, int count, std::uint16_t id) {
-  constexpr std::uint64_t kEveryId = 0x0001000100010001;
-  const std::uint64_t four = kEveryId * id;
-  std::uint64_t differ = 0;
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    std::uint64_t word;
-    std::memcpy(&word, ids + i, sizeof word);
-    differ |= word ^ four;
-  }
-  for (; i < count; ++i) differ |= std::uint64_t(ids[i] ^ id);
-  return differ == 0;
+ChunkMeshInput GatherMeshInput(const Chunk& chunk, MeshPassScratch& scratch) {
+  ChunkMeshInput input;
+  input.voxels = chunk.VoxelData();
+  input.side = chunk.SideLength();
+  input.bound = input.side;
+  if (input.side < 1) return input;
+  for (std::size_t d = 0; d < input.neighbours.size(); ++d)
+    input.neighbours[d] = LayerTowards(chunk, static_cast<Direction>(d), scratch.copiedLayers[d]);
+  return input;
 }
-
-// The locals of one rebuild's voxel loop. The statics and the chunk's storage are read once here, since
-// every access to a per-runtime static costs a look-up.
-struct ChunkMeshCreator::VoxelPass {
-  VoxelPass(ChunkMeshCreator& owner, const Chunk& source, BlockFaceTable& faces, bool colliders)
-      : creator(owner),
-        chunk(source),
-        table(faces),
-        voxels(source.VoxelData().data()),
-        side(source.SideLength()),
-        squared(source.squaredSideLength()),
-        segments((side + kSegmentLength - 1) / kSegmentLength),
-        stepY(segments),
-        stepX(std::ptrdiff_t(side + 2) * segments),
-        showBorderFaces(Engine::ShowBorderFaces),
-        generateColliders(colliders),
-        rows(owner.rowBits_),
-        codes(owner.blockCodes_),
-        pending(owner.pendingBits_) {}
-
-  ChunkMeshCreator& creator;
-  const Chunk& chunk;
-  BlockFaceTable& table;
-  const std::uint16_t* voxels;
-  int side;
-  int squared;
-  int segments;          // per row
-  std::ptrdiff_t stepY;  // from a segment to the same segment of the row at y + 1
-  std::ptrdiff_t stepX;  // ... at x + 1
-  bool showBorderFaces;
-  bool generateColliders;
-  std::vector<RowBits>& rows;                     // (side + 2)² rows of `segments` segments, x-major
-  std::vector<std::uint8_t>& codes;               // per id with a table entry; kUnknownCode until first asked
-  std::array<RowBits, kRowCodeCount> patterns{};  // per code, every bit set in the masks it names
-  bool emptyIsSolid = false;                      // a custom block asks whether a missing chunk encloses it
-  std::uint8_t unloadedCode = 0;
-  // Per Direction, the neighbour's voxel array when it can be read directly (same side length); a
-  // neighbour of another size is read through the chunk's own walk.
-  std::array<const std::uint16_t*, 6> beside{};
-  std::array<bool, 6> missing{};
-  // Per segment, the codes of the planes at its two ends when each holds one id (2k: before, 2k + 1:
-  // after), and the end bits those planes give every row.
-  std::vector<std::uint8_t> endCodes;
-  std::vector<RowBits> endBits;
-  std::vector<std::uint16_t> scratch;    // one line read through the walk
-  std::vector<std::uint8_t> layerCodes;  // per y, the code of the layer when it holds one id
-  bool endsKnown = false;                // every end plane holds one id: the end bits are the same for all rows
-  std::vector<std::uint64_t>& pending;   // per segment of the chunk's rows, the voxels to visit
-  std::uint16_t lastId = 0;
-  const BlockFaces* lastBlock = nullptr;
-  std::vector<std::uint16_t> skippedIds;
-  int skippedCount = 0;
-
-  // A line of voxels along z: ids[z * stride]; no ids where the chunk is not loaded.
-  struct Line {
-    const std::uint16_t* ids = nullptr;
-    std::ptrdiff_t stride = 0;
-  };
-
-  void Run(int bound) {
-    emptyIsSolid = table.Get(0).asNeighbour == Transparency::solid;
-    if (side < 1) return;
-    codes.assign(table.Size(), kUnknownCode);
-    PreparePatterns();
-    unloadedCode = CodeOf(kUnloadedVoxel);
-    FindNeighbours();
-    BuildRows();
-    FindPending(bound);
-    for (int x = 0; x < bound; ++x)
-      for (int y = 0; y < bound; ++y)
-        for (int k = 0; k < segments; ++k)
-          if (const std::uint64_t bits = pending[PendingIndex(x, y, k)]) VisitSegment(bits, x, y, k);
-  }
-
-  // ---- the row codes of block ids ----
-
-  std::uint8_t CodeOf(std::uint16_t id) {
-    if (id >= codes.size()) return ComputeCode(id);
-    std::uint8_t& code = codes[id];
-    if (code == kUnknownCode) code = ComputeCode(id);
-    return code;
-  }
-
-  // Inside the chunk an unloaded id is left out like any voxel without a block type.
-  std::uint8_t ComputeCode(std::uint16_t id) {
-    if (id == kUnloadedVoxel)
-      return std::uint8_t(kUnloaded | (showBorderFaces ? 0 : kHidesOpaque | kHidesClear) | kVisit);
-    const BlockFaces& block = table.Get(id);
-    std::uint8_t code = NeighbourCode(block.asNeighbour);
-    if (id == 0) return code;
-    if (!block.drawable || block.customMesh) return std::uint8_t(code | kVisit);
-    code |= block.transparency == Transparency::transparent ? kClearCube : kOpaqueCube;
-    // A block the player walks through still needs something for the voxel ray cast to hit.
-    if (block.collider == ColliderType::none && generateColliders) code |= kVisit;
-    return code;
-  }
-
-  // A solid or semi-transparent block shows every face that does not touch a solid block; a transparent
-  // block shows every face that does not touch a transparent block.
-  static std::uint8_t NeighbourCode(Transparency neighbour) {
-    if (neighbour == Transparency::solid) return kHidesOpaque;
-    return neighbour == Transparency::transparent ? kHidesClear : 0;
-  }
-
-  void PreparePatterns() {
-    for (int code = 0; code < kRowCodeCount; ++code)
-      patterns[std::size_t(code)] = {Every(code, kHidesOpaque), Every(code, kHidesClear), Every(code, kUnloaded),
-                                     Every(code, kOpaqueCube),  Every(code, kClearCube),  Every(code, kVisit)};
-  }
-
-  // ---- building the rows ----
-
-  void FindNeighbours() {
-    const std::size_t volume = std::size_t(squared) * std::size_t(side);
-    for (std::size_t d = 0; d < 6; ++d) {
-      const Chunk* neighbour = chunk.NeighborChunks[d].get();
-      missing[d] = neighbour == nullptr;
-      const bool direct = neighbour && neighbour->SideLength() == side && neighbour->VoxelData().size() == volume;
-      beside[d] = direct ? neighbour->VoxelData().data() : nullptr;
-    }
-  }
-
-  RowBits& Row(int x, int y, int k) { return rows[std::size_t((x + 1) * stepX + (y + 1) * stepY + k)]; }
-  const RowBits& Row(int x, int y, int k) const { return rows[std::size_t((x + 1) * stepX + (y + 1) * stepY + k)]; }
-
-  int SegmentStart(int k) const { return k * kSegmentLength; }
-  int SegmentSize(int k) const { return std::min(kSegmentLength, side - SegmentStart(k)); }
-
-  // The corner rows (outside in both x and y) are never beside a voxel of the chunk and stay unset.
-  void BuildRows() {
-    rows.resize(std::size_t(side + 2) * std::size_t(stepX));
-    PrepareEnds();
-    layerCodes.resize(std::size_t(side));
-    for (int y = 0; y < side; ++y) {
-      const std::uint8_t layer = LayerCode(y);
-      layerCodes[std::size_t(y)] = layer;
-      if (SameAcross(y))
-        FillLayer(y, layer);
-      else
-        for (int x = 0; x < side; ++x) BuildChunkRow(x, y, layer);
-    }
-    for (int i = 0; i < side; ++i) {
-      BuildShellRow(-1, i);
-      BuildShellRow(side, i);
-      BuildShellRow(i, -1);
-      BuildShellRow(i, side);
-    }
-  }
-
-  // Solid ground and open sky fill whole layers with one id; such a layer needs no voxel-by-voxel reading.
-  std::uint8_t LayerCode(int y) {
-    const std::uint16_t* layer = voxels + y * side;
-    for (int z = 0; z < side; ++z)
-      if (!AllEqual(layer + z * squared, side, layer[0])) return kUnknownCode;
-    return CodeOf(layer[0]);
-  }
-
-  // Every row of layer y is the same: one id fills the layer and every end plane.
-  bool SameAcross(int y) const { return endsKnown && y >= 0 && y < side && layerCodes[std::size_t(y)] != kUnknownCode; }
-
-  // A layer that may hold a cube or a voxel to visit.
-  bool Live(int y) const {
-    const std::uint8_t layer = layerCodes[std::size_t(y)];
-    return layer == kUnknownCode || (layer & (kOpaqueCube | kClearCube | kVisit)) != 0;
-  }
-
-  void PrepareEnds() {
-    endsKnown = true;
-    endCodes.resize(std::size_t(2 * segments));
-    endBits.assign(std::size_t(segments), RowBits{});
-    for (int k = 0; k < segments; ++k) {
-      const std::uint8_t before = PlaneCode(SegmentStart(k) - 1);
-      const std::uint8_t after = PlaneCode(SegmentStart(k) + SegmentSize(k));
-      endCodes[std::size_t(2 * k)] = before;
-      endCodes[std::size_t(2 * k + 1)] = after;
-      endsKnown = endsKnown && before != kUnknownCode && after != kUnknownCode;
-      if (before != kUnknownCode) Paint(endBits[std::size_t(k)], before, 1);
-      if (after != kUnknownCode) Paint(endBits[std::size_t(k)], after, std::uint64_t(1) << (SegmentSize(k) + 1));
-    }
-  }
-
-  // The code of every voxel of the plane at z (from -1 to side) when they all hold one id.
-  std::uint8_t PlaneCode(int z) {
-    const bool inside = z >= 0 && z < side;
-    const auto d = std::size_t(z < 0 ? Direction::back : Direction::forward);
-    if (!inside && missing[d]) return unloadedCode;
-    const std::uint16_t* plane = inside ? voxels + z * squared : beside[d] ? beside[d] + Wrapped(z) * squared : nullptr;
-    return plane && AllEqual(plane, squared, plane[0]) ? CodeOf(plane[0]) : kUnknownCode;
-  }
-
-  void FillLayer(int y, std::uint8_t layer) {
-    for (int k = 0; k < segments; ++k) {
-      RowBits same = endBits[std::size_t(k)];
-      Paint(same, layer, BitRun(1, SegmentSize(k)));
-      for (int x = 0; x < side; ++x) Row(x, y, k) = same;
-    }
-  }
-
-  void BuildChunkRow(int x, int y, std::uint8_t layer) {
-    const Line line{voxels + x + y * side, squared};
-    RowBits* row = &Row(x, y, 0);
-    for (int k = 0; k < segments; ++k) {
-      const int z0 = SegmentStart(k);
-      const int n = SegmentSize(k);
-      RowBits bits = endBits[std::size_t(k)];
-      if (endCodes[std::size_t(2 * k)] == kUnknownCode) Paint(bits, CodeOf(IdAlongZ(x, y, z0 - 1)), 1);
-      if (endCodes[std::size_t(2 * k + 1)] == kUnknownCode)
-        Paint(bits, CodeOf(IdAlongZ(x, y, z0 + n)), std::uint64_t(1) << (n + 1));
-      if (layer != kUnknownCode)
-        Paint(bits, layer, BitRun(1, n));
-      else
-        PaintLine(bits, line, z0, n);
-      row[k] = bits;
-    }
-  }
-
-  void BuildShellRow(int x, int y) {
-    const Line line = ShellLine(x, y);
-    RowBits* row = &Row(x, y, 0);
-    for (int k = 0; k < segments; ++k) {
-      RowBits bits;
-      PaintLine(bits, line, SegmentStart(k), SegmentSize(k));
-      row[k] = bits;
-    }
-  }
-
-  // The voxels z0 .. z0 + n - 1 of a line into bits 1..n, one run of equal ids at a time.
-  void PaintLine(RowBits& row, const Line& line, int z0, int n) {
-    if (!line.ids) return Paint(row, unloadedCode, BitRun(1, n));
-    const std::uint16_t* ids = line.ids + std::ptrdiff_t(z0) * line.stride;
-    std::uint16_t runId = ids[0];
-    int runStart = 0;
-    for (int i = 1; i < n; ++i) {
-      const std::uint16_t id = ids[std::ptrdiff_t(i) * line.stride];
-      if (id == runId) continue;
-      Paint(row, CodeOf(runId), BitRun(1 + runStart, i - runStart));
-      runId = id;
-      runStart = i;
-    }
-    Paint(row, CodeOf(runId), BitRun(1 + runStart, n - runStart));
-  }
-
-  void Paint(RowBits& row, std::uint8_t code, std::uint64_t bits) const {
-    const RowBits& every = patterns[code];
-    row.hidesOpaque |= every.hidesOpaque & bits;
-    row.hidesClear |= every.hidesClear & bits;
-    row.unloaded |= every.unloaded & bits;
-    row.opaqueCubes |= every.opaqueCubes & bits;
-    row.clearCubes |= every.clearCubes & bits;
-    row.visit |= every.visit & bits;
-  }
-
-  // The line at (x, y) one step outside the chunk in x or y, in the neighbour on that side.
-  Line ShellLine(int x, int y) {
-    const Direction towards = x < 0       ? Direction::left
-                              : x >= side ? Direction::right
-                              : y < 0     ? Direction::down
-                                          : Direction::up;
-    const auto d = std::size_t(towards);
-    if (beside[d]) return {beside[d] + Wrapped(x) + Wrapped(y) * side, squared};
-    if (missing[d]) return {};
-    scratch.resize(std::size_t(side));
-    for (int z = 0; z < side; ++z) scratch[std::size_t(z)] = chunk.GetVoxel(x, y, z);
-    return {scratch.data(), 1};
-  }
-
-  // The id at (x, y, z) for a z from -1 to side, (x, y) inside the chunk.
-  std::uint16_t IdAlongZ(int x, int y, int z) const {
-    if (z >= 0 && z < side) return voxels[x + y * side + z * squared];
-    const auto d = std::size_t(z < 0 ? Direction::back : Direction::forward);
-    if (beside[d]) return beside[d][x + y * side + Wrapped(z) * squared];
-    return missing[d] ? kUnloadedVoxel : chunk.GetVoxel(x, y, z);
-  }
-
-  int Wrapped(int v) const { return v < 0 ? v + side : v >= side ? v - side : v; }
-
-  // ---- visiting the voxels ----
-
-  std::size_t PendingIndex(int x, int y, int k) const {
-    return (std::size_t(x) * std::size_t(side) + std::size_t(y)) * std::size_t(segments) + std::size_t(k);
-  }
-
-  // One sweep over the rows, before any voxel is visited, so that it runs without calls in between. Where
-  // a layer and the layers above and below it are each the same across, the rows inside the layer (away
-  // from the chunk's sides in x) see the same neighbours, so one of them stands for all.
-  void FindPending(int bound) {
-    pending.assign(std::size_t(squared) * std::size_t(segments), 0);
-    for (int k = 0; k < segments; ++k) {
-      const std::uint64_t inBound = BitRun(1, std::clamp(bound - SegmentStart(k), 0, SegmentSize(k)));
-      for (int y = 0; y < bound; ++y) {
-        if (!Live(y)) continue;
-        const bool stacked = SameAcross(y - 1) && SameAcross(y) && SameAcross(y + 1);
-        for (int x = 0; x < bound; ++x)
-          pending[PendingIndex(x, y, k)] = stacked && x >= 2 && x < side - 1
-                                               ? pending[PendingIndex(1, y, k)]
-                                               : (Row(x, y, k).visit | AnyFaceShown(&Row(x, y, k))) & inBound;
-      }
-    }
-  }
-
-  // The ids are read first, all together, so that their loads overlap instead of each waiting in turn.
-  void VisitSegment(std::uint64_t bits, int x, int y, int k) {
-    const std::array<std::uint64_t, 6> faces = ExposedFaces(&Row(x, y, k));
-    const std::uint16_t* line = voxels + x + y * side + (SegmentStart(k) - 1) * squared;
-    std::array<std::uint16_t, kSegmentLength + 2> ids;
-    for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
-      const int bit = std::countr_zero(rest);
-      ids[std::size_t(bit)] = line[bit * squared];
-    }
-    for (; bits != 0; bits &= bits - 1) {
-      const int bit = std::countr_zero(bits);
-      Voxel(ids[std::size_t(bit)], x, y, k, bit, FacesOf(faces, bit));
-    }
-  }
-
-  // A missing chunk above never hides a face, so that the world is never seen from above with holes in it.
-  static std::uint64_t HidesOpaqueFromAbove(const RowBits& above) { return above.hidesOpaque & ~above.unloaded; }
-  static std::uint64_t HidesClearFromAbove(const RowBits& above) { return above.hidesClear & ~above.unloaded; }
-
-  // The cubes of the segment that show at least one face: most of a chunk is buried or air.
-  std::uint64_t AnyFaceShown(const RowBits* row) const {
-    const RowBits& above = row[stepY];
-    const RowBits& below = row[-stepY];
-    const RowBits& right = row[stepX];
-    const RowBits& left = row[-stepX];
-    const std::uint64_t hidOpaque = HidesOpaqueFromAbove(above) & below.hidesOpaque & right.hidesOpaque &
-                                    left.hidesOpaque & (row->hidesOpaque >> 1) & (row->hidesOpaque << 1);
-    const std::uint64_t hidClear = HidesClearFromAbove(above) & below.hidesClear & right.hidesClear & left.hidesClear &
-                                   (row->hidesClear >> 1) & (row->hidesClear << 1);
-    return (row->opaqueCubes & ~hidOpaque) | (row->clearCubes & ~hidClear);
-  }
-
-  // Per FaceSide, the cubes of the segment whose face on that side is drawn.
-  std::array<std::uint64_t, 6> ExposedFaces(const RowBits* row) const {
-    const RowBits& above = row[stepY];
-    const RowBits& below = row[-stepY];
-    const RowBits& right = row[stepX];
-    const RowBits& left = row[-stepX];
-    return {
-        Exposed(*row, HidesOpaqueFromAbove(above), HidesClearFromAbove(above)),
-        Exposed(*row, below.hidesOpaque, below.hidesClear),
-        Exposed(*row, right.hidesOpaque, right.hidesClear),
-        Exposed(*row, left.hidesOpaque, left.hidesClear),
-        Exposed(*row, row->hidesOpaque >> 1, row->hidesClear >> 1),  // forward: the voxel at z + 1
-        Exposed(*row, row->hidesOpaque << 1, row->hidesClear << 1),  // back: the voxel at z - 1
-    };
-  }
-
-  static std::uint64_t Exposed(const RowBits& row, std::uint64_t hidesOpaque, std::uint64_t hidesClear) {
-    return (row.opaqueCubes & ~hidesOpaque) | (row.clearCubes & ~hidesClear);
-  }
-
-  // Bit f set: the face kFaceOrder[f] of the voxel at `bit` is drawn.
-  static unsigned FacesOf(const std::array<std::uint64_t, 6>& faces, int bit) {
-    unsigned shown = 0;
-    for (std::size_t f = 0; f < kFaceOrder.size(); ++f)
-      shown |= unsigned((faces[std::size_t(kFaceOrder[f])] >> bit) & 1) << f;
-    return shown;
-  }
-
-  void Voxel(std::uint16_t id, int x, int y, int k, int bit, unsigned faces) {
-    const int z = SegmentStart(k) + bit - 1;
-    const BlockFaces& block = BlockOf(id);
-    if (!block.drawable) return Skip(id);
-    if (block.customMesh) return CustomBlock(id, block, x, y, k, bit);
-    if (faces != 0) creator.AddCubeFaces(block, faces, x, y, z);
-    if (block.collider == ColliderType::none && generateColliders) creator.AddCubeColliderMesh(x, y, z, false);
-  }
-
-  // Neighbouring voxels mostly hold the same block: its entry is kept at hand.
-  const BlockFaces& BlockOf(std::uint16_t id) {
-    if (!lastBlock || id != lastId) {
-      lastId = id;
-      lastBlock = &table.Get(id);
-    }
-    return *lastBlock;
-  }
-
-  // A block with its own mesh is drawn whole unless solid blocks hide it on every side.
-  void CustomBlock(std::uint16_t id, const BlockFaces& block, int x, int y, int k, int bit) {
-    if (!Enclosed(x, y, k, bit)) creator.AddCustomMesh(id, block, x, y, SegmentStart(k) + bit - 1);
-  }
-
-  bool Enclosed(int x, int y, int k, int bit) const {
-    const std::uint64_t own = Encloses(Row(x, y, k));
-    const std::uint64_t around = Encloses(Row(x, y + 1, k)) & Encloses(Row(x, y - 1, k)) & Encloses(Row(x + 1, y, k)) &
-                                 Encloses(Row(x - 1, y, k)) & (own >> 1) & (own << 1);
-    return ((around >> bit) & 1) != 0;
-  }
-
-  // Solid voxels; a missing neighbour chunk reads as block 0, like every other look-up of 65535.
-  std::uint64_t Encloses(const RowBits& row) const {
-    return (row.hidesOpaque & ~row.unloaded) | (emptyIsSolid ? row.unloaded : 0);
-  }
-
-  void Skip(std::uint16_t id) {
-    ++skippedCount;
-    if (std::find(skippedIds.begin(), skippedIds.end(), id) == skippedIds.end()) skippedIds.push_back(id);
-  }
-};
 
 // ---- a rebuild ----
 
 void ChunkMeshCreator::RebuildMesh() {
   if (!initialized) Initialize();
   if (!chunk) {
-    rt::Log::Error("Voxaria: ChunkMeshCreator on " + object().name + " has no chunk beside it; no mesh built.");
+    rt::Log::Error("Voxaria: ChunkMeshCreator on {} has no chunk beside it; no mesh built.", object().name);
     return;
   }
   DestroyChildren();
@@ -517,7 +88,7 @@ void ChunkMeshCreator::RebuildMesh() {
   if (!target) {
     // The render geometry has nowhere to go, but the blocks can still be stood on and pointed at.
     WriteColliders();
-    return ClearMeshData();
+    return lists.Clear();
   }
   ApplyMeshData(*target);
 }
@@ -527,7 +98,7 @@ void ChunkMeshCreator::Initialize() {
   sideLength = chunk ? chunk->SideLength() : 0;
   const auto* renderer = GetComponent<rt::MeshRenderer>();
   const std::size_t materials = renderer ? renderer->sharedMaterials.size() : 0;
-  submeshTriangles.assign(materials, {});
+  lists.submeshTriangles.assign(materials, {});
   lastTriangleCounts_.assign(materials, 0);
   initialized = true;
 }
@@ -541,40 +112,51 @@ void ChunkMeshCreator::BuildMeshData() {
   const Chunk* source = chunk.get();
   if (!source) return;
   generateColliders_ = Engine::GenerateColliders;
-  spillRefused_ = false;
-  PrepareCube();
+  MeshPassScratch& scratch = passScratch.get();
+  ChunkMeshInput input = GatherMeshInput(*source, scratch);
+  // The pass reads the array directly, so it never runs past the chunk's own side.
+  input.bound = std::min(sideLength, source->SideLength());
+  input.showBorderFaces = Engine::ShowBorderFaces;
+  input.generateColliders = generateColliders_;
+  PrepareCube(scratch);
+  input.cubeVertices = scratch.cubeVertices;
+  input.cubeIndices = scratch.cubeIndices;
+  lists.Start(lists.submeshTriangles.size());
   ReserveLikeLastRebuild();
   BlockFaceTable& table = blockFaces.get();
-  table.Reset(static_cast<int>(submeshTriangles.size()));
-  VoxelPass pass(*this, *source, table, generateColliders_);
-  // The loop reads the array directly, so it never runs past the chunk's own side.
-  pass.Run(std::min(sideLength, source->SideLength()));
-  if (pass.skippedCount > 0) ReportSkipped(pass.skippedIds, pass.skippedCount);
+  table.Reset(static_cast<int>(lists.submeshTriangles.size()));
+  BuildChunkMeshLists(input, table, scratch, lists);
+  WriteSpilled();
+  if (lists.skippedCount > 0) ReportSkipped();
 }
 
-void ChunkMeshCreator::PrepareCube() {
-  if (!Cube) Cube = rt::MakeCubeMesh();
-  cubeVertices_ = Cube->vertices();
-  cubeIndices_.clear();
+void ChunkMeshCreator::PrepareCube(MeshPassScratch& scratch) {
+  if (!Cube) {
+    // One unit cube serves every chunk of the runtime that was not given a cube of its own.
+    std::shared_ptr<rt::Mesh>& shared = unitCube.get();
+    if (!shared) shared = rt::MakeCubeMesh();
+    Cube = shared;
+  }
+  scratch.cubeVertices = Cube->vertices();
+  scratch.cubeIndices.clear();
   for (int sub = 0; sub < Cube->SubMeshCount(); ++sub) {
     const std::vector<std::uint32_t>& triangles = Cube->GetTriangles(sub);
-    cubeIndices_.insert(cubeIndices_.end(), triangles.begin(), triangles.end());
+    scratch.cubeIndices.insert(scratch.cubeIndices.end(), triangles.begin(), triangles.end());
   }
 }
 
 void ChunkMeshCreator::ReserveLikeLastRebuild() {
-  renderVertices.reserve(lastVertexCount_);
-  renderUVs.reserve(lastVertexCount_);
-  for (std::size_t i = 0; i < submeshTriangles.size() && i < lastTriangleCounts_.size(); ++i)
-    submeshTriangles[i].reserve(lastTriangleCounts_[i]);
+  lists.renderVertices.reserve(lastVertexCount_);
+  lists.renderUVs.reserve(lastVertexCount_);
+  for (std::size_t i = 0; i < lists.submeshTriangles.size() && i < lastTriangleCounts_.size(); ++i)
+    lists.submeshTriangles[i].reserve(lastTriangleCounts_[i]);
 }
 
-void ChunkMeshCreator::ReportSkipped(const std::vector<std::uint16_t>& skippedIds, int skippedCount) const {
-  std::string ids;
-  for (const std::uint16_t id : skippedIds) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
-  rt::Log::Error("Voxaria: Chunk " + chunk->ChunkIndex.ToString() + ": left out " + std::to_string(skippedCount) +
-                 " voxels whose id has no block type or whose sub-mesh index names no material of the chunk (ids " +
-                 ids + ").");
+void ChunkMeshCreator::ReportSkipped() const {
+  rt::Log::Error(
+      "Voxaria: Chunk {}: left out {} voxels whose id has no block type or whose sub-mesh index names no material of "
+      "the chunk (ids {}).",
+      chunk->ChunkIndex.ToString(), lists.skippedCount, fmt::join(lists.skippedIds, ", "));
 }
 
 bool ChunkMeshCreator::CheckAllAdjacent(int x, int y, int z) const {
@@ -588,112 +170,57 @@ bool ChunkMeshCreator::CheckAllAdjacent(int x, int y, int z) const {
   return true;
 }
 
-// ---- one face ----
-
-void ChunkMeshCreator::AddFaceQuad(const BlockFaces& block, int side, int x, int y, int z) {
-  const glm::vec3 centre{float(x), float(y), float(z)};
-  const bool cubeCollider = block.collider == ColliderType::cube && generateColliders_;
-  for (const glm::vec3& corner : kCorners[std::size_t(side)]) renderVertices.push_back(centre + corner);
-  if (cubeCollider)
-    for (const glm::vec3& corner : kColliderCorners[std::size_t(side)]) colliderVertices.push_back(centre + corner);
-  for (const glm::vec2& uv : block.uv[std::size_t(side)]) renderUVs.push_back(uv);
-  AppendQuad(submeshTriangles[std::size_t(block.submesh)], static_cast<std::uint32_t>(renderVertexCount));
-  if (cubeCollider) {
-    AppendQuad(colliderTriangles, static_cast<std::uint32_t>(colliderVertexCount));
-    colliderVertexCount += 4;
-  }
-  renderVertexCount += 4;
-  if (renderVertices.size() > kSpillAfterFaceAbove) SpillToMeshContainer();
-}
-
-void ChunkMeshCreator::AddCubeFaces(const BlockFaces& block, unsigned faces, int x, int y, int z) {
-  for (unsigned rest = faces; rest != 0; rest &= rest - 1)
-    AddFaceQuad(block, kFaceOrder[std::size_t(std::countr_zero(rest))], x, y, z);
-}
-
-// ---- blocks with their own mesh, voxel-sized colliders ----
-
-void ChunkMeshCreator::AddCustomMesh(std::uint16_t id, const BlockFaces& block, int x, int y, int z) {
-  const CustomBlockMesh& mesh = block.mesh;
-  if (mesh.state == CustomBlockMesh::State::missing) {
-    rt::Log::Error("Voxaria: The voxel id " + std::to_string(id) +
-                   " uses a custom mesh, but no mesh has been assigned!");
-    return;
-  }
-  // A malformed mesh was reported when the block's entry was filled for this rebuild.
-  if (mesh.state != CustomBlockMesh::State::ready) return;
-  // The whole mesh goes into one render mesh: when it would reach the index limit, it starts the next.
-  if (!renderVertices.empty() && renderVertices.size() + mesh.vertices.size() >= kVertexIndexLimit)
-    SpillToMeshContainer();
-  const glm::vec3 centre{float(x), float(y), float(z)};
-  const auto base = static_cast<std::uint32_t>(renderVertexCount);
-  for (const glm::vec3& v : mesh.vertices) renderVertices.push_back(v + centre);
-  renderUVs.insert(renderUVs.end(), mesh.uvs.begin(), mesh.uvs.end());
-  std::vector<std::uint32_t>& list = submeshTriangles[std::size_t(block.submesh)];
-  for (const std::uint32_t index : mesh.indices) list.push_back(index + base);
-  renderVertexCount += static_cast<int>(mesh.vertices.size());
-  if (generateColliders_) AddCustomMeshCollider(block, centre, x, y, z);
-}
-
-void ChunkMeshCreator::AddCustomMeshCollider(const BlockFaces& block, glm::vec3 centre, int x, int y, int z) {
-  switch (block.collider) {
-    case ColliderType::cube:
-      return AddCubeColliderMesh(x, y, z, true);
-    case ColliderType::mesh: {
-      // The mesh itself is what the player stands on; the voxel cube lets the ray cast point at the block
-      // between the mesh's parts.
-      const auto base = static_cast<std::uint32_t>(colliderVertexCount);
-      for (const glm::vec3& v : block.mesh.vertices) colliderVertices.push_back(v + centre);
-      for (const std::uint32_t index : block.mesh.indices) colliderTriangles.push_back(index + base);
-      colliderVertexCount += static_cast<int>(block.mesh.vertices.size());
-      return AddCubeColliderMesh(x, y, z, false);
-    }
-    case ColliderType::none:
-      return AddCubeColliderMesh(x, y, z, false);
-  }
-  // A collider type from a template outside the three: treated as cube, the safe choice for a block.
-  AddCubeColliderMesh(x, y, z, true);
-}
-
-void ChunkMeshCreator::AddCubeColliderMesh(int x, int y, int z, bool solid) {
-  if (cubeVertices_.empty()) PrepareCube();
-  std::vector<glm::vec3>& vertices = solid ? colliderVertices : noCollideVertices;
-  std::vector<std::uint32_t>& triangles = solid ? colliderTriangles : noCollideTriangles;
-  int& counter = solid ? colliderVertexCount : noCollideVertexCount;
-  const glm::vec3 centre{float(x), float(y), float(z)};
-  for (const glm::vec3& v : cubeVertices_) vertices.push_back(v + centre);
-  for (const std::uint32_t index : cubeIndices_) triangles.push_back(index + static_cast<std::uint32_t>(counter));
-  counter += static_cast<int>(cubeVertices_.size());
-}
-
 // ---- the mesh writes ----
 
-void ChunkMeshCreator::SpillToMeshContainer() {
-  if (spillRefused_) return;
-  rt::Object* container = MakeMeshContainer();
-  if (!container) {
-    // Our meshes index with 32 bits, so the chunk's own mesh can hold the rest: nothing is lost, the
-    // chunk only draws as one larger mesh.
-    spillRefused_ = true;
-    return;
+void ChunkMeshCreator::WriteSpilled() {
+  for (std::size_t i = 0; i < lists.spilled.size(); ++i) {
+    rt::Object* container = MakeMeshContainer();
+    if (!container) return KeepSpilledInOwnMesh(i);
+    auto mesh = std::make_shared<rt::Mesh>();
+    container->GetComponent<rt::MeshFilter>()->sharedMesh = mesh;
+    WriteRenderMesh(*mesh, std::move(lists.spilled[i]));
   }
-  auto mesh = std::make_shared<rt::Mesh>();
-  container->GetComponent<rt::MeshFilter>()->sharedMesh = mesh;
-  WriteRenderMesh(*mesh);
-  ClearRenderData();
+  lists.spilled.clear();
+}
+
+// Our meshes index with 32 bits, so the chunk's own mesh can hold what no container took: nothing is
+// lost, the chunk only draws as one larger mesh. The geometry goes in front of the lists in its order.
+void ChunkMeshCreator::KeepSpilledInOwnMesh(std::size_t firstKept) {
+  RenderLists kept;
+  kept.triangles.resize(lists.submeshTriangles.size());
+  const auto append = [&kept](const std::vector<glm::vec3>& vertices, const std::vector<glm::vec2>& uvs,
+                              const std::vector<std::vector<std::uint32_t>>& triangles) {
+    const auto base = static_cast<std::uint32_t>(kept.vertices.size());
+    kept.vertices.insert(kept.vertices.end(), vertices.begin(), vertices.end());
+    kept.uvs.insert(kept.uvs.end(), uvs.begin(), uvs.end());
+    for (std::size_t s = 0; s < triangles.size() && s < kept.triangles.size(); ++s)
+      for (const std::uint32_t index : triangles[s]) kept.triangles[s].push_back(index + base);
+  };
+  for (std::size_t i = firstKept; i < lists.spilled.size(); ++i)
+    append(lists.spilled[i].vertices, lists.spilled[i].uvs, lists.spilled[i].triangles);
+  append(lists.renderVertices, lists.renderUVs, lists.submeshTriangles);
+  lists.spilled.clear();
+  lists.renderVertexCount = static_cast<int>(kept.vertices.size());
+  lists.renderVertices = std::move(kept.vertices);
+  lists.renderUVs = std::move(kept.uvs);
+  lists.submeshTriangles = std::move(kept.triangles);
 }
 
 rt::Object* ChunkMeshCreator::MakeMeshContainer() {
   const rt::Object* containerTemplate = chunk ? chunk->MeshContainer.get() : nullptr;
-  const std::string where = "Voxaria: Chunk " + (chunk ? chunk->ChunkIndex.ToString() : object().name);
+  const std::string where = chunk ? chunk->ChunkIndex.ToString() : object().name;
   if (!containerTemplate) {
-    rt::Log::Error(where + " needs a mesh container for more than " + std::to_string(kSpillAfterFaceAbove) +
-                   " vertices, but its MeshContainer template is not set; it keeps them in its own mesh.");
+    rt::Log::Error(
+        "Voxaria: Chunk {} needs a mesh container for more than {} vertices, but its MeshContainer template is not "
+        "set; it keeps them in its own mesh.",
+        where, ChunkMeshLists::kSpillAfterFaceAbove);
     return nullptr;
   }
   if (!containerTemplate->GetComponent<rt::MeshFilter>()) {
-    rt::Log::Error(where +
-                   ": its MeshContainer template has no mesh filter; the chunk keeps every vertex in its own mesh.");
+    rt::Log::Error(
+        "Voxaria: Chunk {}: its MeshContainer template has no mesh filter; the chunk keeps every vertex in its own "
+        "mesh.",
+        where);
     return nullptr;
   }
   rt::Object& container = runtime().Instantiate(*containerTemplate, transform().position(), transform().rotation());
@@ -704,7 +231,7 @@ rt::Object* ChunkMeshCreator::MakeMeshContainer() {
 std::shared_ptr<rt::Mesh> ChunkMeshCreator::OwnRenderMesh() {
   auto* filter = GetComponent<rt::MeshFilter>();
   if (!filter) {
-    rt::Log::Error("Voxaria: Chunk " + chunk->ChunkIndex.ToString() + " has no mesh filter; its mesh is not written.");
+    rt::Log::Error("Voxaria: Chunk {} has no mesh filter; its mesh is not written.", chunk->ChunkIndex.ToString());
     return nullptr;
   }
   // Chunks made from one template would otherwise share a mesh: each gets its own on its first build.
@@ -713,24 +240,26 @@ std::shared_ptr<rt::Mesh> ChunkMeshCreator::OwnRenderMesh() {
 }
 
 void ChunkMeshCreator::ApplyMeshData(rt::Mesh& target) {
-  WriteRenderMesh(target);
+  lastVertexCount_ = lists.renderVertices.size();
+  lastTriangleCounts_.resize(lists.submeshTriangles.size());
+  for (std::size_t i = 0; i < lists.submeshTriangles.size(); ++i)
+    lastTriangleCounts_[i] = lists.submeshTriangles[i].size();
+  WriteRenderMesh(target,
+                  {std::move(lists.renderVertices), std::move(lists.renderUVs), std::move(lists.submeshTriangles)});
+  lists.submeshTriangles.assign(lastTriangleCounts_.size(), {});
   WriteColliders();
-  ClearMeshData();
+  lists.Clear();
 }
 
-void ChunkMeshCreator::WriteRenderMesh(rt::Mesh& target) {
-  lastVertexCount_ = renderVertices.size();
-  lastTriangleCounts_.resize(submeshTriangles.size());
-  for (std::size_t i = 0; i < submeshTriangles.size(); ++i) lastTriangleCounts_[i] = submeshTriangles[i].size();
-
+void ChunkMeshCreator::WriteRenderMesh(rt::Mesh& target, RenderLists geometry) {
   target.Clear();
   // The lists are moved, not copied: the mesh keeps the arrays and the next rebuild reserves new ones.
-  target.SetVertices(std::move(renderVertices));
+  target.SetVertices(std::move(geometry.vertices));
   const auto* renderer = GetComponent<rt::MeshRenderer>();
   target.SetSubMeshCount(renderer ? static_cast<int>(renderer->sharedMaterials.size()) : 0);
-  for (std::size_t i = 0; i < submeshTriangles.size(); ++i)
-    target.SetTriangles(std::move(submeshTriangles[i]), static_cast<int>(i));
-  target.SetUVs(std::move(renderUVs));
+  for (std::size_t i = 0; i < geometry.triangles.size(); ++i)
+    target.SetTriangles(std::move(geometry.triangles[i]), static_cast<int>(i));
+  target.SetUVs(std::move(geometry.uvs));
   target.RecalculateNormals();
   // The renderer culls by these bounds, and our meshes do not track them by themselves.
   target.RecalculateBounds();
@@ -741,23 +270,23 @@ void ChunkMeshCreator::WriteColliders() {
   if (!generateColliders_) return;
   auto solid = std::make_shared<rt::Mesh>();
   solid->name = "collider";
-  solid->SetVertices(std::move(colliderVertices));
-  solid->SetTriangles(std::move(colliderTriangles), 0);
+  solid->SetVertices(std::move(lists.colliderVertices));
+  solid->SetTriangles(std::move(lists.colliderTriangles), 0);
   solid->RecalculateNormals();
   solid->RecalculateBounds();
   if (auto* collider = GetComponent<rt::MeshCollider>())
     collider->SetMesh(std::move(solid));  // taken in now, inside the mesh queue's work budget
   else
-    rt::Log::Error("Voxaria: Chunk " + chunk->ChunkIndex.ToString() +
-                   " has no mesh collider; nothing can stand on its blocks.");
-  if (noCollideVertices.empty()) {
+    rt::Log::Error("Voxaria: Chunk {} has no mesh collider; nothing can stand on its blocks.",
+                   chunk->ChunkIndex.ToString());
+  if (lists.noCollideVertices.empty()) {
     if (rt::Object* old = noCollideObject.get()) runtime().Destroy(*old);
     return;
   }
   auto walkThrough = std::make_shared<rt::Mesh>();
   walkThrough->name = "no-collide collider";
-  walkThrough->SetVertices(std::move(noCollideVertices));
-  walkThrough->SetTriangles(std::move(noCollideTriangles), 0);
+  walkThrough->SetVertices(std::move(lists.noCollideVertices));
+  walkThrough->SetTriangles(std::move(lists.noCollideTriangles), 0);
   walkThrough->RecalculateNormals();
   walkThrough->RecalculateBounds();
   WriteNoCollideChild(std::move(walkThrough));
@@ -766,33 +295,16 @@ void ChunkMeshCreator::WriteColliders() {
 void ChunkMeshCreator::WriteNoCollideChild(std::shared_ptr<rt::Mesh> mesh) {
   const rt::Object* colliderTemplate = chunk->ChunkCollider.get();
   if (!colliderTemplate || !colliderTemplate->GetComponent<rt::MeshCollider>()) {
-    rt::Log::Error("Voxaria: Chunk " + chunk->ChunkIndex.ToString() +
+    rt::Log::Error("Voxaria: Chunk {}{}; the blocks without collision in it cannot be pointed at.",
+                   chunk->ChunkIndex.ToString(),
                    (colliderTemplate ? ": its ChunkCollider template has no mesh collider"
-                                     : ": its ChunkCollider template is not set") +
-                   "; the blocks without collision in it cannot be pointed at.");
+                                     : ": its ChunkCollider template is not set"));
     return;
   }
   rt::Object& child = runtime().Instantiate(*colliderTemplate, transform().position(), transform().rotation());
   child.SetParent(&object(), true);
   noCollideObject = rt::Handle<rt::Object>(child);
   child.GetComponent<rt::MeshCollider>()->SetMesh(std::move(mesh));
-}
-
-void ChunkMeshCreator::ClearRenderData() {
-  renderVertices.clear();
-  renderUVs.clear();
-  for (auto& list : submeshTriangles) list.clear();
-  renderVertexCount = 0;
-}
-
-void ChunkMeshCreator::ClearMeshData() {
-  ClearRenderData();
-  colliderVertices.clear();
-  colliderTriangles.clear();
-  noCollideVertices.clear();
-  noCollideTriangles.clear();
-  colliderVertexCount = 0;
-  noCollideVertexCount = 0;
 }
 
 }  // namespace Voxaria

@@ -41,8 +41,7 @@ std::vector<rt::Handle<Chunk>> RegisteredChunks() {
 void SaveChunk(const Chunk& chunk) {
   auto* files = chunk.GetComponent<ChunkDataFiles>();
   if (!files) {
-    rt::Log::Error("Voxaria: Chunk " + chunk.ChunkIndex.ToString() +
-                   " has no ChunkDataFiles component; it is not saved.");
+    rt::Log::Error("Voxaria: Chunk {} has no ChunkDataFiles component; it is not saved.", chunk.ChunkIndex.ToString());
     return;
   }
   files->SaveData();
@@ -82,8 +81,8 @@ std::map<std::string, std::vector<PendingChunk>> PendingByRegion() {
 }
 
 void LogRegionKept(const Index& region, std::size_t chunks, std::string_view why) {
-  rt::Log::Error("Voxaria: The region file " + ChunkDataFiles::RegionFilePath(region) + " " + std::string(why) + "; " +
-                 std::to_string(chunks) + " saved chunk(s) of it are kept for the next save.");
+  rt::Log::Error("Voxaria: The region file {} {}; {} saved chunk(s) of it are kept for the next save.",
+                 ChunkDataFiles::RegionFilePath(region), why, chunks);
 }
 
 // Puts each chunk's string into its slot; returns the chunks placed. A string the file form cannot carry
@@ -93,9 +92,10 @@ std::vector<TempEntry> PlaceChunks(std::vector<ChunkDataString>& entries, const 
   for (const PendingChunk& pending : chunks) {
     const auto& [key, data] = *pending.entry;
     if (const std::optional<std::size_t> unit = FindUnitUnfitForRegion(data)) {
-      rt::Log::Error("Voxaria: Chunk " + key + " cannot be stored in a region file: unit " + std::to_string(*unit) +
-                     " of its data is " + std::to_string(unsigned(data[*unit])) +
-                     ", which the file form cannot carry. The file keeps its earlier data for this chunk.");
+      rt::Log::Error(
+          "Voxaria: Chunk {} cannot be stored in a region file: unit {} of its data is {}, which the file form cannot "
+          "carry. The file keeps its earlier data for this chunk.",
+          key, *unit, unsigned(data[*unit]));
       continue;
     }
     entries[std::size_t(GetChunkSlot(pending.chunk))] = data;
@@ -125,7 +125,7 @@ bool EncodeRegionForWrite(const std::string& region, const std::vector<ChunkData
   write.path = ChunkDataFiles::RegionFilePath(*index);
   RegionEncodeResult encoded = EncodeRegionFile(entries);
   if (!encoded.ok) {
-    rt::Log::Error("Voxaria: The region file " + write.path + " is not written: " + encoded.error + ".");
+    rt::Log::Error("Voxaria: The region file {} is not written: {}.", write.path, encoded.error);
     return false;
   }
   write.bytes = std::move(encoded.bytes);
@@ -133,8 +133,7 @@ bool EncodeRegionForWrite(const std::string& region, const std::vector<ChunkData
 }
 
 void LogRegionNotWritten(const RegionWrite& write, const std::string& error) {
-  rt::Log::Error("Voxaria: Cannot write the region file " + write.path + ": " + error +
-                 ". The file is left as it was.");
+  rt::Log::Error("Voxaria: Cannot write the region file {}: {}. The file is left as it was.", write.path, error);
 }
 
 // Every file of the save goes to disk in one batch, which shares the waits for the disk among them.
@@ -168,7 +167,7 @@ void ChunkDataFiles::ResetRegionCaches() {
 bool ChunkDataFiles::LoadData() {
   Chunk* chunk = GetComponent<Chunk>();
   if (!chunk) {
-    rt::Log::Error("Voxaria: ChunkDataFiles on " + object().name + " has no chunk beside it; nothing is loaded.");
+    rt::Log::Error("Voxaria: ChunkDataFiles on {} has no chunk beside it; nothing is loaded.", object().name);
     return false;
   }
   try {
@@ -204,7 +203,7 @@ bool ChunkDataFiles::LoadStoredVoxels(Chunk& chunk) {
 void ChunkDataFiles::SaveData() {
   const Chunk* chunk = GetComponent<Chunk>();
   if (!chunk) {
-    rt::Log::Error("Voxaria: ChunkDataFiles on " + object().name + " has no chunk beside it; nothing is saved.");
+    rt::Log::Error("Voxaria: ChunkDataFiles on {} has no chunk beside it; nothing is saved.", object().name);
     return;
   }
   // A chunk made only as a neighbour holds zeros, not the world: saving it would erase its stored data.
@@ -254,8 +253,9 @@ ChunkDataFiles::RegionRead ChunkDataFiles::ReadRegion(const Index& region) {
   const rt::files::ReadResult file = rt::files::ReadWholeFile(path, LargestRegionFileBytes(Engine::ChunkSideLength));
   if (file.status == rt::files::ReadStatus::Missing) return RegionRead::Missing;
   if (file.status == rt::files::ReadStatus::Unreadable) {
-    rt::Log::Error("Voxaria: Cannot read the region file " + path + ": " + file.error +
-                   ". Its chunks are generated for now, and the file is left as it is.");
+    rt::Log::Error(
+        "Voxaria: Cannot read the region file {}: {}. Its chunks are generated for now, and the file is left as it is.",
+        path, file.error);
     UnreadableRegions->insert(text);
     return RegionRead::Unreadable;
   }
@@ -266,13 +266,14 @@ ChunkDataFiles::RegionRead ChunkDataFiles::ReadRegion(const Index& region) {
     read.error = "there is not enough memory to decode it";
   }
   if (!read.ok) {
-    rt::Log::Error("Voxaria: The region file " + path + " is damaged (" + read.error +
-                   "). Its chunks are generated for now, and the file is left as it is.");
+    rt::Log::Error(
+        "Voxaria: The region file {} is damaged ({}). Its chunks are generated for now, and the file is left as it is.",
+        path, read.error);
     UnreadableRegions->insert(text);
     return RegionRead::Unreadable;
   }
   if (const std::string warning = RegionEntryCountWarning(read); !warning.empty())
-    rt::Log::Warning("Voxaria: The region file " + path + " " + warning + ".");
+    rt::Log::Warning("Voxaria: The region file {} {}.", path, warning);
   std::vector<ChunkDataString>& entries = LoadedRegions.get()[text];
   entries = std::move(read.entries);
   entries.insert(entries.end(), std::make_move_iterator(read.surplus.begin()),
@@ -289,12 +290,12 @@ std::string ChunkDataFiles::RegionFilePath(const Index& region) {
 bool ChunkDataFiles::CreateRegionFile(const Index& region) {
   std::string error;
   if (!rt::files::CreateDirectories(Engine::WorldPath.get(), &error)) {
-    rt::Log::Error("Voxaria: Cannot create the world folder " + Engine::WorldPath.get() + ": " + error + ".");
+    rt::Log::Error("Voxaria: Cannot create the world folder {}: {}.", Engine::WorldPath.get(), error);
     return false;
   }
   const std::string path = RegionFilePath(region);
   if (!rt::files::WriteWholeFileAtomic(path, EncodeRegionFile(NewRegionEntries()).bytes, &error)) {
-    rt::Log::Error("Voxaria: Cannot create the region file " + path + ": " + error + ".");
+    rt::Log::Error("Voxaria: Cannot create the region file {}: {}.", path, error);
     return false;
   }
   return true;
@@ -304,7 +305,7 @@ bool ChunkDataFiles::WriteRegionFile(const std::string& region) {
   const auto& regions = LoadedRegions.get();
   const auto it = regions.find(region);
   if (it == regions.end()) {
-    rt::Log::Error("Voxaria: Region " + region + " is not cached; there is nothing to write.");
+    rt::Log::Error("Voxaria: Region {} is not cached; there is nothing to write.", region);
     return false;
   }
   RegionWrite write;

@@ -1,5 +1,7 @@
 #include "persistence/chunk_data_string.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "persistence/unit_lanes.h"
@@ -105,8 +107,8 @@ DecodeResult DecompressVoxels(std::u16string_view data, std::span<std::uint16_t>
 }
 
 std::string CorruptChunkDataMessage(const Index& chunkIndex) {
-  return "Voxaria: Corrupt chunk data for chunk: " + chunkIndex.ToString() +
-         ". Has the data been saved using a different chunk size?";
+  return fmt::format("Voxaria: Corrupt chunk data for chunk: {}. Has the data been saved using a different chunk size?",
+                     chunkIndex.ToString());
 }
 
 std::vector<std::uint8_t> StringToBytes(std::u16string_view data) {

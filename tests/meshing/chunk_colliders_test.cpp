@@ -1,6 +1,7 @@
 // Colliders, blocks drawn with their own mesh, and the split of large render meshes into containers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
 
@@ -87,7 +88,7 @@ TEST_F(ChunkCollidersTest, WithCollidersOffTheColliderKeepsItsMeshAndNoChildIsMa
   Rebuild(chunk);
   EXPECT_EQ(SolidCollider(chunk), before);
   EXPECT_EQ(NoCollideChild(chunk), nullptr);
-  EXPECT_TRUE(world::MeshCreatorOf(chunk).colliderVertices.empty());
+  EXPECT_TRUE(world::MeshCreatorOf(chunk).lists.colliderVertices.empty());
 }
 
 // The turn of a custom mesh about the vertical axis: the example vertex (0.25, 0, 0.5) of a block at
@@ -238,6 +239,10 @@ TEST_F(ChunkCollidersTest, WithoutAContainerTemplateAChunkKeepsEveryVertexInItsO
   chunk.SetVoxelSimple(1, 2, 2, kSolid);
   const rt::Mesh& own = Rebuild(chunk);
   EXPECT_EQ(own.VertexCount(), 65528u + 24u);
+  const std::vector<std::uint32_t>& solidFaces = own.GetTriangles(0);
+  ASSERT_FALSE(solidFaces.empty());
+  EXPECT_EQ(*std::min_element(solidFaces.begin(), solidFaces.end()), 65528u) << "after the custom mesh's vertices";
+  EXPECT_EQ(*std::max_element(solidFaces.begin(), solidFaces.end()), 65528u + 23u);
   EXPECT_EQ(Errors(), 1) << "said once, not for every face";
 }
 

@@ -199,8 +199,10 @@ TEST_F(ChunkMeshCreatorTest, AnEmptyChunkGivesEmptyMeshesAndLeavesTheListsEmpty)
   ASSERT_NE(SolidCollider(chunk), nullptr);
   EXPECT_EQ(SolidCollider(chunk)->VertexCount(), 0u);
   const Voxaria::ChunkMeshCreator& creator = world::MeshCreatorOf(chunk);
-  EXPECT_TRUE(creator.renderVertices.empty() && creator.renderUVs.empty() && creator.colliderVertices.empty());
-  EXPECT_EQ(creator.renderVertexCount + creator.colliderVertexCount + creator.noCollideVertexCount, 0);
+  EXPECT_TRUE(creator.lists.renderVertices.empty() && creator.lists.renderUVs.empty() &&
+              creator.lists.colliderVertices.empty());
+  EXPECT_EQ(creator.lists.renderVertexCount + creator.lists.colliderVertexCount + creator.lists.noCollideVertexCount,
+            0);
   EXPECT_EQ(Errors(), 0);
 }
 
@@ -224,7 +226,7 @@ TEST_F(ChunkMeshCreatorTest, VoxelsItCannotDrawAreLeftOutAndReportedOncePerRebui
 
   Rebuild(chunk);
   EXPECT_EQ(Errors(), 2 * errorsOfOneRebuild);
-  EXPECT_TRUE(world::MeshCreatorOf(chunk).renderVertices.empty());
+  EXPECT_TRUE(world::MeshCreatorOf(chunk).lists.renderVertices.empty());
 }
 
 }  // namespace

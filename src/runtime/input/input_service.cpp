@@ -49,7 +49,7 @@ void InputService::SetCursorLocked(bool locked) {
 void InputService::ReportUnknownOnce(std::string_view what, std::string_view name) {
   std::string key = std::string(what) + ":" + std::string(name);
   if (!reported_.insert(std::move(key)).second) return;
-  Log::Error("Input: unknown " + std::string(what) + " name \"" + std::string(name) + "\"");
+  Log::Error("Input: unknown {} name \"{}\"", what, name);
 }
 
 }  // namespace rt

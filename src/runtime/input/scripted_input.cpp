@@ -150,8 +150,7 @@ int ScriptedInput::Load(std::string_view text, std::string_view source) {
     const ParseResult result = ParseLine(words, frame);
     if (!result.event) {
       ++bad;
-      Log::Error("input script " + std::string(source) + " line " + std::to_string(lineNumber) + ": " + result.error +
-                 "; line skipped");
+      Log::Error("input script {} line {}: {}; line skipped", source, lineNumber, result.error);
       continue;
     }
     loaded.push_back(Timed{frame, *result.event});

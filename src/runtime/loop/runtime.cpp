@@ -37,9 +37,9 @@ bool Runtime::Invoke(Component& component, const char* hookName, const Call& cal
     call();
     return true;
   } catch (const std::exception& e) {
-    Log::Error(component.type().name + "." + hookName + ": " + e.what());
+    Log::Error("{}.{}: {}", component.type().name, hookName, e.what());
   } catch (...) {
-    Log::Error(component.type().name + "." + hookName + ": unknown exception");
+    Log::Error("{}.{}: unknown exception", component.type().name, hookName);
   }
   return false;
 }
@@ -71,6 +71,7 @@ Runtime::~Runtime() {
   for (const auto& root : roots_) Destroy(*root);
   RunDestructions();
   tasks_.StopAll();
+  background_.Shutdown();
   timers_.clear();
   services_.clear();
   assets_.reset();
@@ -117,7 +118,7 @@ std::unique_ptr<Object> Runtime::CloneTree(const Object& original) {
     for (const auto& c : src.components_) {
       const ComponentType& type = c->type();
       if (!type.create) {
-        Log::Error("Cannot copy component " + type.name + " of \"" + src.name + "\": it has no default constructor");
+        Log::Error("Cannot copy component {} of \"{}\": it has no default constructor", type.name, src.name);
         continue;
       }
       Component& made = copy->AddComponent(type.create(), type);
@@ -243,6 +244,8 @@ void Runtime::UnloadScene() {
   for (const auto& root : roots_)
     if (!root->survivesSceneLoad_) Destroy(*root);
   RunDestructions();
+  // No job of the old scene runs on into the new one; the tasks they would resume are gone.
+  background_.WaitForRunningJobs();
 }
 
 // ---- the frame ----
@@ -256,6 +259,7 @@ void Runtime::Step() {
   RunStarts();
   RunPhase(ComponentList::Update, &Component::OnUpdate, "OnUpdate");
   RunTimers();
+  background_.DrainMainThread();
   tasks_.RunFrameWaits();
   RunPhase(ComponentList::LateUpdate, &Component::OnLateUpdate, "OnLateUpdate");
   RunPhase(ComponentList::Gui, &Component::OnGui, "OnGui");

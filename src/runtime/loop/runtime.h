@@ -5,11 +5,13 @@
 //   2. fixed steps (0..n at the physics rate): fixed-step hooks, then services' FixedStep (physics, events)
 //   3. services' UiEvents (retained-UI hit-tests and clicks)
 //   4. every per-frame hook
-//   5. repeating timers, then tasks waiting for a later frame, a time or a condition (FIFO)
+//   5. repeating timers, then the main-thread dispatcher (tasks whose background work or semaphore wait
+//      ended), then tasks waiting for a later frame, a time or a condition (FIFO)
 //   6. every after-frame hook
 //   7. immediate-GUI hooks, then services' Draw
 //   8. tasks waiting for the end of the frame
-//   9. deferred destructions (destroy hooks, owned tasks cancelled), a requested scene load, services' EndFrame
+//   9. deferred destructions (destroy hooks, owned tasks cancelled), a requested scene load (which waits for
+//      the background jobs still running once the old scene's tasks are cancelled), services' EndFrame
 // A component's start hook runs before its first fixed-step or per-frame hook, in the same frame, for all
 // new components at once. Within a phase components run in creation order.
 //
@@ -30,6 +32,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "runtime/async/background_work.h"
 #include "runtime/log/log.h"
 #include "runtime/object/object.h"
 #include "runtime/platform/screen.h"
@@ -57,6 +60,8 @@ struct RuntimeConfig {
   // Input (scripted until a window replaces the backend), physics and the immediate-mode GUI. Off only
   // for tests that measure the bare frame.
   bool standardServices = true;
+  // Processors the background work may use at once (the thread pool's size); 0: the device's count.
+  int processorCount = 0;
 };
 
 class Runtime {
@@ -108,6 +113,7 @@ class Runtime {
   const Logger& logger() const { return logger_; }
   Random& random() { return random_; }
   TaskScheduler& tasks() { return tasks_; }
+  BackgroundWork& background() { return background_; }
   Prefs& prefs() { return *prefs_; }
   LayerTable& layers() { return *layers_; }
   QualitySettings& quality() { return *quality_; }
@@ -176,6 +182,7 @@ class Runtime {
   Time time_;
   Random random_;
   TaskScheduler tasks_{time_};
+  BackgroundWork background_{config_.processorCount};
   std::shared_ptr<Clock> frameClock_;
   std::shared_ptr<Clock> workClock_;
   double lastFrameClock_ = 0.0;

@@ -29,7 +29,7 @@ const FieldInfo* ComponentType::FindField(std::string_view fieldName) const {
 
 void LoadContext::Error(const std::string& what) {
   ++errors;
-  Log::Error(source + ": " + what);
+  Log::Error("{}: {}", source, what);
 }
 
 Object* LoadContext::ResolvePath(std::string_view path) const {

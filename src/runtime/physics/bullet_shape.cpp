@@ -69,8 +69,8 @@ std::unique_ptr<BulletShape> MakeMesh(const MeshCollider& collider, glm::vec3 sc
   for (const glm::vec3& v : mesh.vertices())
     for (int axis = 0; axis < 3; ++axis) built->vertices.push_back(v[axis] * scale[axis]);
   if (!std::all_of(built->vertices.begin(), built->vertices.end(), [](btScalar x) { return std::isfinite(x); })) {
-    Log::Warning("MeshCollider on \"" + collider.object().name + "\": mesh \"" + mesh.name +
-                 "\" has a vertex that is not a number; no collider");
+    Log::Warning("MeshCollider on \"{}\": mesh \"{}\" has a vertex that is not a number; no collider",
+                 collider.object().name, mesh.name);
     return nullptr;
   }
   for (int sub = 0; sub < mesh.SubMeshCount(); ++sub)
@@ -107,7 +107,7 @@ std::unique_ptr<BulletShape> BuildBulletShape(const Collider& collider, glm::vec
   if (s.kind == ColliderShape::Kind::Mesh) {
     const auto* meshCollider = dynamic_cast<const MeshCollider*>(&collider);
     if (!meshCollider || !meshCollider->sharedMesh) {
-      Log::Warning("MeshCollider on \"" + collider.object().name + "\" has no mesh");
+      Log::Warning("MeshCollider on \"{}\" has no mesh", collider.object().name);
       return nullptr;
     }
     return MakeMesh(*meshCollider, scale);

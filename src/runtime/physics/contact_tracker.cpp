@@ -30,9 +30,9 @@ void CallEach(const Collider& receiver, const char* hookName, const std::functio
     try {
       call(*c);
     } catch (const std::exception& e) {
-      Log::Error(c->type().name + "." + hookName + ": " + e.what());
+      Log::Error("{}.{}: {}", c->type().name, hookName, e.what());
     } catch (...) {
-      Log::Error(c->type().name + "." + hookName + ": unknown exception");
+      Log::Error("{}.{}: unknown exception", c->type().name, hookName);
     }
   }
 }

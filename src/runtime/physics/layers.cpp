@@ -15,8 +15,7 @@ bool IsLayer(int layer) { return layer >= 0 && layer < LayerTable::kLayerCount; 
 // Logs the offending number so a wrong layer in a scene file is easy to find.
 bool CheckLayer(int layer, std::string_view operation) {
   if (IsLayer(layer)) return true;
-  Log::Error("Layers: " + std::string(operation) + ": layer " + std::to_string(layer) + " is out of range (0 to " +
-             std::to_string(LayerTable::kLayerCount - 1) + ")");
+  Log::Error("Layers: {}: layer {} is out of range (0 to {})", operation, layer, LayerTable::kLayerCount - 1);
   return false;
 }
 

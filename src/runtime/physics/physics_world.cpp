@@ -155,8 +155,8 @@ BodySettings SettingsOf(const Rigidbody& r) { return {r.mass, r.isKinematic, r.f
 
 float UsableMass(const Rigidbody& r) {
   if (r.mass > 0.0f && std::isfinite(r.mass)) return std::max(r.mass, kSmallestMass);
-  Log::Warning("Rigidbody on \"" + r.object().name + "\": mass " + std::to_string(r.mass) +
-               " is not a positive number; using " + std::to_string(kSmallestMass));
+  Log::Warning("Rigidbody on \"{}\": mass {:f} is not a positive number; using {:f}", r.object().name, r.mass,
+               kSmallestMass);
   return kSmallestMass;
 }
 
@@ -463,9 +463,10 @@ Role PhysicsWorld::Impl::RoleFor(const Collider& collider, BodyState*& attached)
 bool PhysicsWorld::Impl::CheckPlaceable(ColliderState& c, const Placement& placement) {
   const bool placeable = Placeable(placement) && Finite(c.collider->Shape());
   if (!placeable && !c.unplaceable)
-    Log::Warning("Collider on \"" + c.collider->object().name +
-                 "\": its size or its object's position, rotation or scale is not a number; it takes no part in "
-                 "physics until it is");
+    Log::Warning(
+        "Collider on \"{}\": its size or its object's position, rotation or scale is not a number; it takes no part in "
+        "physics until it is",
+        c.collider->object().name);
   c.unplaceable = !placeable;
   return placeable;
 }
@@ -648,8 +649,8 @@ bool PhysicsWorld::Impl::RestorePlacement(BodyState& b) {
   Transform& t = b.rigidbody->transform();
   if (Placeable(WorldPlacement(t))) return true;
   if (!b.unplaceable)
-    Log::Warning("Rigidbody on \"" + b.rigidbody->object().name +
-                 "\": its position, rotation or scale is not a number; put back where the body was");
+    Log::Warning("Rigidbody on \"{}\": its position, rotation or scale is not a number; put back where the body was",
+                 b.rigidbody->object().name);
   t.SetPosition(b.placed.position);
   t.SetRotation(b.placed.rotation);
   b.unplaceable = !Placeable(WorldPlacement(t));  // still broken when a parent's transform is the broken one
@@ -735,7 +736,7 @@ void PhysicsWorld::Impl::PushState(BodyState& b, bool stepping) {
   btRigidBody& body = *b.body;
   if (!b.settings.kinematic) {
     if (!std::isfinite(r.velocity.x) || !std::isfinite(r.velocity.y) || !std::isfinite(r.velocity.z)) {
-      Log::Warning("Rigidbody on \"" + r.object().name + "\": velocity is not finite; set to zero");
+      Log::Warning("Rigidbody on \"{}\": velocity is not finite; set to zero", r.object().name);
       r.velocity = glm::vec3(0.0f);
     }
     body.setLinearVelocity(ToBullet(r.velocity));

@@ -12,7 +12,7 @@ namespace rt::platform {
 
 namespace {
 
-void LogSdlFailure(const std::string& what) { Log::Error(what + ": " + SDL_GetError()); }
+void LogSdlFailure(const std::string& what) { Log::Error("{}: {}", what, SDL_GetError()); }
 
 void RequestCoreContext() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -111,13 +111,13 @@ bool Window::CreateContext(const WindowOptions& options) {
     return false;
   }
   if (epoxy_gl_version() < 33) {
-    Log::Error("the OpenGL context is version " + std::to_string(epoxy_gl_version()) + ", 3.3 is needed");
+    Log::Error("the OpenGL context is version {}, 3.3 is needed", epoxy_gl_version());
     return false;
   }
   if (!offscreen_ && options.vsync) vsync_ = SDL_GL_SetSwapInterval(1) == 0;
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  Log::Info(std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-            (renderer ? renderer : "an unknown renderer") + " (" + SDL_GetCurrentVideoDriver() + ")");
+  Log::Info("OpenGL {} on {} ({})", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+            (renderer ? renderer : "an unknown renderer"), SDL_GetCurrentVideoDriver());
   return true;
 }
 

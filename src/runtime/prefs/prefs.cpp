@@ -77,7 +77,7 @@ void Prefs::Load() {
   const files::ReadResult read = files::ReadWholeFile(file_, kMaxPrefsFileBytes);
   if (read.status == files::ReadStatus::Missing) return;
   if (read.status == files::ReadStatus::Unreadable) {
-    Log::Warning("Prefs: " + read.error + "; using defaults");
+    Log::Warning("Prefs: {}; using defaults", read.error);
     corruptFileOnDisk_ = true;
     return;
   }
@@ -89,12 +89,12 @@ void Prefs::LoadValues(std::string_view bytes) {
   try {
     document = Json::parse(bytes);
   } catch (const Json::exception& e) {
-    Log::Warning("Prefs: " + file_.string() + " is not valid JSON (" + e.what() + "); using defaults");
+    Log::Warning("Prefs: {} is not valid JSON ({}); using defaults", file_.string(), e.what());
     corruptFileOnDisk_ = true;
     return;
   }
   if (!document.is_object()) {
-    Log::Warning("Prefs: " + file_.string() + " does not hold an object of keys; using defaults");
+    Log::Warning("Prefs: {} does not hold an object of keys; using defaults", file_.string());
     corruptFileOnDisk_ = true;
     return;
   }
@@ -103,7 +103,7 @@ void Prefs::LoadValues(std::string_view bytes) {
       values_.emplace(key, *n);
       continue;
     }
-    Log::Warning("Prefs: " + file_.string() + ": the value of \"" + key + "\" is not an integer; using the default");
+    Log::Warning("Prefs: {}: the value of \"{}\" is not an integer; using the default", file_.string(), key);
     corruptFileOnDisk_ = true;
   }
 }
@@ -111,11 +111,11 @@ void Prefs::LoadValues(std::string_view bytes) {
 bool Prefs::MoveCorruptFileAside() {
   const std::filesystem::path aside = FreeCorruptName(file_);
   if (std::rename(file_.c_str(), aside.c_str()) != 0) {
-    Log::Error("Prefs: cannot move " + file_.string() + " aside to " + aside.string() + ": " + std::strerror(errno) +
-               "; preferences are not saved");
+    Log::Error("Prefs: cannot move {} aside to {}: {}; preferences are not saved", file_.string(), aside.string(),
+               std::strerror(errno));
     return false;
   }
-  Log::Warning("Prefs: kept the unusable " + file_.string() + " as " + aside.string());
+  Log::Warning("Prefs: kept the unusable {} as {}", file_.string(), aside.string());
   corruptFileOnDisk_ = false;
   return true;
 }
@@ -128,11 +128,11 @@ void Prefs::Save() {
   try {
     text = Json(values_).dump(2) + "\n";
   } catch (const Json::exception& e) {
-    Log::Error("Prefs: cannot encode the preferences for " + file_.string() + ": " + e.what());
+    Log::Error("Prefs: cannot encode the preferences for {}: {}", file_.string(), e.what());
     return;
   }
   std::string error;
-  if (!files::WriteWholeFileAtomic(file_, text, &error)) Log::Error("Prefs: " + error);
+  if (!files::WriteWholeFileAtomic(file_, text, &error)) Log::Error("Prefs: {}", error);
 }
 
 }  // namespace rt

@@ -58,8 +58,7 @@ glm::vec2 ScreenSize(Runtime& runtime) {
 }
 
 void WarnCorrected(const Camera& camera, const std::string& field, float was, float now) {
-  Log::Warning("Camera on \"" + camera.object().name + "\": " + field + " " + std::to_string(was) +
-               " cannot be used; using " + std::to_string(now));
+  Log::Warning("Camera on \"{}\": {} {:f} cannot be used; using {:f}", camera.object().name, field, was, now);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ GLuint Compile(const std::string& program, GLenum stage, const char* source) {
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok) return shader;
-  Log::Error("shader \"" + program + "\": the " + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-             " stage does not compile: " + InfoLog(shader, false));
+  Log::Error("shader \"{}\": the {} stage does not compile: {}", program,
+             (stage == GL_VERTEX_SHADER ? "vertex" : "fragment"), InfoLog(shader, false));
   glDeleteShader(shader);
   return 0;
 }
@@ -45,7 +45,7 @@ GLuint Link(const std::string& program, GLuint vertex, GLuint fragment) {
   GLint ok = GL_FALSE;
   glGetProgramiv(id, GL_LINK_STATUS, &ok);
   if (ok) return id;
-  Log::Error("shader \"" + program + "\" does not link: " + InfoLog(id, true));
+  Log::Error("shader \"{}\" does not link: {}", program, InfoLog(id, true));
   glDeleteProgram(id);
   return 0;
 }

@@ -127,7 +127,7 @@ const MeshProgram* GlShaderLibrary::Find(std::string_view name) {
   for (const MeshProgram& p : programs_)
     if (p.program.name() == name) return &p;
   if (reported_.insert(std::string(name)).second)
-    Log::Warning("shader \"" + std::string(name) + "\" is unknown; drawing with \"" + std::string(kDiffuse) + "\"");
+    Log::Warning("shader \"{}\" is unknown; drawing with \"{}\"", name, kDiffuse);
   return programs_.empty() ? nullptr : &programs_.front();
 }
 

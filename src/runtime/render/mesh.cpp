@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <glm/geometric.hpp>
 #include <string>
 #include <utility>
-
-#include <glm/geometric.hpp>
 
 #include "runtime/log/log.h"
 
@@ -40,7 +39,7 @@ void Mesh::SetNormals(std::vector<glm::vec3> normals) {
 
 void Mesh::SetSubMeshCount(int count) {
   if (count < 0) {
-    Log::Error(MeshLabel(name) + ": sub-mesh count " + std::to_string(count) + " refused");
+    Log::Error("{}: sub-mesh count {} refused", MeshLabel(name), count);
     return;
   }
   subMeshes_.resize(static_cast<std::size_t>(count));
@@ -114,21 +113,19 @@ void Mesh::Clear() {
 
 bool Mesh::ValidSubMesh(int subMesh, const char* operation) const {
   if (subMesh >= 0 && subMesh < SubMeshCount()) return true;
-  Log::Error(MeshLabel(name) + ": " + operation + " on sub-mesh " + std::to_string(subMesh) + " of " +
-             std::to_string(SubMeshCount()));
+  Log::Error("{}: {} on sub-mesh {} of {}", MeshLabel(name), operation, subMesh, SubMeshCount());
   return false;
 }
 
 bool Mesh::ValidIndices(const std::vector<std::uint32_t>& indices, int subMesh) const {
   const std::string where = MeshLabel(name) + ", sub-mesh " + std::to_string(subMesh) + ": ";
   if (indices.size() % 3 != 0) {
-    Log::Error(where + std::to_string(indices.size()) + " indices are not whole triangles; indices dropped");
+    Log::Error("{}{} indices are not whole triangles; indices dropped", where, indices.size());
     return false;
   }
   for (const std::uint32_t index : indices) {
     if (index >= vertices_.size()) {
-      Log::Error(where + "index " + std::to_string(index) + " is out of range of " +
-                 std::to_string(vertices_.size()) + " vertices; indices dropped");
+      Log::Error("{}index {} is out of range of {} vertices; indices dropped", where, index, vertices_.size());
       return false;
     }
   }
@@ -139,8 +136,8 @@ void Mesh::DropDanglingSubMeshes() {
   for (std::size_t i = 0; i < subMeshes_.size(); ++i) {
     SubMesh& s = subMeshes_[i];
     if (s.indices.empty() || s.highestIndex < vertices_.size()) continue;
-    Log::Error(MeshLabel(name) + ", sub-mesh " + std::to_string(i) + ": index " + std::to_string(s.highestIndex) +
-               " is out of range of the new " + std::to_string(vertices_.size()) + " vertices; indices dropped");
+    Log::Error("{}, sub-mesh {}: index {} is out of range of the new {} vertices; indices dropped", MeshLabel(name), i,
+               s.highestIndex, vertices_.size());
     s = SubMesh{};
   }
 }

@@ -163,7 +163,7 @@ std::shared_ptr<Mesh> MakeMesh(ParsedMesh parsed, const std::string& source) {
 
 void ReportFault(const std::string& source, const ParseFault& fault) {
   const std::string where = fault.line > 0 ? " line " + std::to_string(fault.line) : "";
-  Log::Error("The mesh file " + source + where + ": " + fault.what + ". What uses it is not drawn.");
+  Log::Error("The mesh file {}{}: {}. What uses it is not drawn.", source, where, fault.what);
 }
 
 }  // namespace
@@ -184,7 +184,7 @@ std::shared_ptr<Mesh> LoadMeshFile(AssetStore& assets, const std::string& relati
   return assets.Cached<Mesh>("mesh file:" + relativePath, [&]() -> std::shared_ptr<Mesh> {
     const files::ReadResult file = files::ReadWholeFile(assets.PathOf(relativePath).string(), kMaxMeshFileBytes);
     if (file.status != files::ReadStatus::Ok) {
-      Log::Error("Cannot read the mesh file " + relativePath + ": " + file.error + ". What uses it is not drawn.");
+      Log::Error("Cannot read the mesh file {}: {}. What uses it is not drawn.", relativePath, file.error);
       return nullptr;
     }
     return ParseMeshFile(file.bytes, relativePath);

@@ -55,7 +55,7 @@ FrameImage ReadFramebuffer(int width, int height) {
 bool SavePng(const FrameImage& image, const std::filesystem::path& path) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() != RowBytes(image.width) * static_cast<std::size_t>(image.height)) {
-    Log::Error("no frame to write to " + path.string());
+    Log::Error("no frame to write to {}", path.string());
     return false;
   }
   std::string png;
@@ -66,7 +66,7 @@ bool SavePng(const FrameImage& image, const std::filesystem::path& path) {
   }
   std::string error;
   if (!files::WriteWholeFileAtomic(path, png, &error)) {
-    Log::Error("cannot write the screenshot " + path.string() + ": " + error);
+    Log::Error("cannot write the screenshot {}: {}", path.string(), error);
     return false;
   }
   return true;

@@ -31,7 +31,7 @@ void FlipRows(std::vector<std::uint8_t>& rgba, int width, int height) {
 std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& path) {
   const files::ReadResult read = files::ReadWholeFile(path, kMaxPictureFileBytes);
   if (read.status != files::ReadStatus::Ok) {
-    Log::Error("Texture: " + read.error);
+    Log::Error("Texture: {}", read.error);
     return nullptr;
   }
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(read.bytes.data()),
@@ -41,14 +41,14 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& path) {
 
 std::shared_ptr<Texture> Texture::DecodeImage(std::span<const std::uint8_t> encoded, std::string name) {
   if (encoded.empty() || encoded.size() > static_cast<std::size_t>(INT_MAX)) {
-    Log::Error("Texture '" + name + "': " + std::to_string(encoded.size()) + " bytes is not a picture");
+    Log::Error("Texture '{}': {} bytes is not a picture", name, encoded.size());
     return nullptr;
   }
   int width = 0, height = 0, channelsInFile = 0;
   stbi_uc* pixels = stbi_load_from_memory(encoded.data(), static_cast<int>(encoded.size()), &width, &height,
                                           &channelsInFile, kChannels);
   if (pixels == nullptr) {
-    Log::Error("Texture '" + name + "': cannot decode: " + stbi_failure_reason());
+    Log::Error("Texture '{}': cannot decode: {}", name, stbi_failure_reason());
     return nullptr;
   }
   const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kChannels;
@@ -66,8 +66,8 @@ bool Texture::SetPixels(int width, int height, std::vector<std::uint8_t> rgba) {
   const bool sane = width >= 0 && height >= 0 &&
                     rgba.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * kChannels;
   if (!sane) {
-    Log::Error("Texture '" + name + "': " + std::to_string(rgba.size()) + " bytes do not make a " +
-               std::to_string(width) + "x" + std::to_string(height) + " RGBA picture; pixels kept");
+    Log::Error("Texture '{}': {} bytes do not make a {}x{} RGBA picture; pixels kept", name, rgba.size(), width,
+               height);
     return false;
   }
   width_ = width;

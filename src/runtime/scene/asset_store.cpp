@@ -24,7 +24,7 @@ Json ReadJsonFile(const std::filesystem::path& path) {
   }
   Json j = Json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) {
-    Log::Error("Malformed JSON in " + path.string());
+    Log::Error("Malformed JSON in {}", path.string());
     return nullptr;
   }
   return j;
@@ -124,7 +124,7 @@ Object& AssetStore::AddTemplate(std::string name, std::unique_ptr<Object> object
 Object* AssetStore::Template(std::string_view name) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
   if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
-    Log::Error("Template \"" + std::string(name) + "\" refers to itself");
+    Log::Error("Template \"{}\" refers to itself", name);
     return nullptr;
   }
   const std::filesystem::path path = root_ / "templates" / (std::string(name) + ".json");
@@ -219,12 +219,12 @@ std::string AssetStore::SceneName(int number) {
 bool AssetStore::BuildScene(int number, const std::vector<std::string>& overrides, std::vector<Object*>& newRoots) {
   const std::string name = SceneName(number);
   if (name.empty()) {
-    Log::Error("No scene number " + std::to_string(number) + " in scenes/list.json");
+    Log::Error("No scene number {} in scenes/list.json", number);
     return false;
   }
   Json scene = ReadJsonFile(root_ / "scenes" / (name + ".json"));
   if (!scene.is_object() || !scene.contains("objects")) {
-    Log::Error("Scene " + name + " has no \"objects\"");
+    Log::Error("Scene {} has no \"objects\"", name);
     return false;
   }
   for (const std::string& o : overrides) {

@@ -54,7 +54,7 @@ void TaskScheduler::Resume(Entry& entry) {
   entry.running = false;
   tRunning = saved;
   if (entry.root.done()) {
-    if (auto& ex = entry.root.handle().promise().exception) Log::Error("Task failed: " + DescribeException(ex));
+    if (auto& ex = entry.root.handle().promise().exception) Log::Error("Task failed: {}", DescribeException(ex));
     Erase(entry.id);
   } else if (entry.stopRequested) {
     Erase(entry.id);
@@ -79,6 +79,28 @@ void TaskScheduler::Suspend(std::coroutine_handle<> at, WaitKind kind, double se
   (kind == WaitKind::EndOfFrame ? self->endOfFrameQueue_ : self->frameQueue_).push_back(entry->id);
 }
 
+TaskId TaskScheduler::SuspendExternal(std::coroutine_handle<> at) {
+  Entry* entry = static_cast<Entry*>(tRunning.entry);
+  if (!tRunning.scheduler || !entry) {
+    Log::Error("A task waited for background work outside the task scheduler; it is abandoned.");
+    return 0;
+  }
+  entry->resumeAt = at;
+  entry->kind = WaitKind::External;
+  entry->condition = nullptr;
+  entry->yieldedInFrame = tRunning.scheduler->time_.frameCount;
+  return entry->id;
+}
+
+void TaskScheduler::Wake(TaskId id) {
+  const auto it = entries_.find(id);
+  if (it == entries_.end()) return;
+  Entry& entry = *it->second;
+  if (entry.running || entry.kind != WaitKind::External) return;  // not waiting on a wake
+  entry.kind = WaitKind::NextFrame;
+  Resume(entry);
+}
+
 bool TaskScheduler::Ready(const Entry& entry) const {
   if (entry.yieldedInFrame >= time_.frameCount) return false;
   switch (entry.kind) {
@@ -92,6 +114,8 @@ bool TaskScheduler::Ready(const Entry& entry) const {
       return entry.condition && entry.condition();
     case WaitKind::EndOfFrame:
       return true;
+    case WaitKind::External:
+      return false;
   }
   return true;
 }
@@ -107,7 +131,7 @@ void TaskScheduler::RunFrameWaits() {
     try {
       ready = Ready(entry);
     } catch (const std::exception& e) {
-      Log::Error(std::string("Task wait condition failed: ") + e.what());
+      Log::Error("Task wait condition failed: {}", e.what());
       Erase(id);
       continue;
     }

@@ -37,9 +37,14 @@ class TaskScheduler {
   void RunEndOfFrameWaits();
 
   // Called by the waits from inside a running task.
-  enum class WaitKind { NextFrame, EndOfFrame, GameTime, RealTime, Condition };
+  enum class WaitKind { NextFrame, EndOfFrame, GameTime, RealTime, Condition, External };
   static void Suspend(std::coroutine_handle<> at, WaitKind kind, double seconds = 0.0,
                       std::function<bool()> condition = {});
+  // A wait that something outside the frame ends (a pool job, a semaphore): the running task suspends
+  // until Wake is called with the returned id on the main thread. 0 when no task is running here.
+  static TaskId SuspendExternal(std::coroutine_handle<> at);
+  // Resumes a task suspended by SuspendExternal; nothing when it has ended or was stopped meanwhile.
+  void Wake(TaskId id);
 
  private:
   struct Entry {

@@ -31,6 +31,7 @@ RuntimeConfig MakeConfig(const TestRuntimeOptions& options, const std::filesyste
   config.fixedFrameSeconds = 1.0 / 60.0;
   config.echoLog = options.echoLog;
   config.standardServices = options.standardServices;
+  config.processorCount = options.processorCount;
   return config;
 }
 }  // namespace

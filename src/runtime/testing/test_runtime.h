@@ -17,6 +17,7 @@ struct TestRuntimeOptions {
   std::filesystem::path assetsDir;  // empty: the build's assets folder
   bool echoLog = false;
   bool standardServices = true;
+  int processorCount = 0;  // the background work's thread count; 0: the device's
 };
 
 namespace detail {

@@ -1,0 +1,76 @@
+// The second world filling around its object, headless, in the shipped scene 4 with a load range of 80
+// (an 8 x 8 square: 64 chunks), the same seed every time, with 1, 2, 4 and 8 processors (work queue slots
+// and pool threads).
+//
+// Counters: chunks_per_s, the chunks listed per second of real time from the frame the world starts to
+// the last mesh applied; meshing_per_s, the same from the end of the frame in which the chunks computed
+// their maps (all on the main thread, in their start routines) to the last mesh, which is where the slots
+// work; longest_frame_ms, the main thread's longest frame of the fill, and map_frame_ms, the frame of
+// the maps. Game time advances by exactly 1/60 s a frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "altworld/chunk.h"
+#include "app/game_components.h"
+#include "runtime/loop/runtime.h"
+
+namespace {
+
+constexpr std::size_t kChunks = 64;
+constexpr int kMaxFrames = 100000;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void BM_AltworldFill(benchmark::State& state) {
+  RegisterGameComponents();
+  double fill = 0, meshing = 0, longest = 0, mapFrame = 0;
+  for (auto _ : state) {
+    rt::RuntimeConfig config;
+    config.fixedFrameSeconds = 1.0 / 60.0;
+    config.echoLog = false;
+    config.processorCount = int(state.range(0));
+    config.fieldOverrides = {"World/World.loadRange=80", "World/World.seed=4242"};
+    rt::Runtime runtime(config);
+    if (!runtime.LoadSceneNow(4)) {
+      state.SkipWithError("scene 4 did not load");
+      return;
+    }
+    const Clock::time_point start = Clock::now();
+    Clock::time_point mapsDone = start;
+    double longestFrame = 0, biggestMapFrame = 0;
+    for (int frame = 0; frame < kMaxFrames && Chunk::ListedChunks().size() < kChunks; ++frame) {
+      const Clock::time_point before = Clock::now();
+      runtime.Step();
+      const Clock::time_point after = Clock::now();
+      longestFrame = std::max(longestFrame, Seconds(after - before));
+      if (frame == 1) {  // the chunks made in frame 0 start, and compute their maps, in frame 1
+        mapsDone = after;
+        biggestMapFrame = Seconds(after - before);
+      }
+    }
+    const Clock::time_point end = Clock::now();
+    if (Chunk::ListedChunks().size() < kChunks) {
+      state.SkipWithError("the world did not fill");
+      return;
+    }
+    fill += Seconds(end - start);
+    meshing += Seconds(end - mapsDone);
+    longest = std::max(longest, longestFrame);
+    mapFrame = std::max(mapFrame, biggestMapFrame);
+  }
+  const double runs = double(state.iterations());
+  state.counters["chunks_per_s"] = double(kChunks) * runs / fill;
+  state.counters["meshing_per_s"] = double(kChunks) * runs / meshing;
+  state.counters["longest_frame_ms"] = longest * 1000.0;
+  state.counters["map_frame_ms"] = mapFrame * 1000.0;
+}
+BENCHMARK(BM_AltworldFill)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,4 @@
+// Registers the second world's component types, so scenes and templates can name them.
+#pragma once
+
+void RegisterAltworldComponents();

@@ -1,0 +1,608 @@
+#include "meshing/chunk_mesh_pass.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "core/index.h"
+#include "core/voxel.h"
+#include "runtime/log/log.h"
+
+namespace Voxaria {
+
+namespace {
+
+// Faces reach 0.0001 past the cube's edges within their own plane (kEdge) while lying exactly on its
+// surface (kHalf), so neighbouring faces overlap a little and no hairline gaps show between them.
+constexpr float kEdge = 0.5001f;
+constexpr float kHalf = 0.5f;
+
+// Corner offsets from the voxel's centre, per FaceSide, in corner order. For every side
+// (corner 1 - corner 0) x (corner 3 - corner 0) points out of the block, and on the four side faces
+// corners 0 and 1 are the upper edge.
+const std::array<std::array<glm::vec3, 4>, 6> kCorners = {{
+    {{{-kEdge, kHalf, kEdge}, {kEdge, kHalf, kEdge}, {kEdge, kHalf, -kEdge}, {-kEdge, kHalf, -kEdge}}},      // up
+    {{{-kEdge, -kHalf, -kEdge}, {kEdge, -kHalf, -kEdge}, {kEdge, -kHalf, kEdge}, {-kEdge, -kHalf, kEdge}}},  // down
+    {{{kHalf, kEdge, -kEdge}, {kHalf, kEdge, kEdge}, {kHalf, -kEdge, kEdge}, {kHalf, -kEdge, -kEdge}}},      // right
+    {{{-kHalf, kEdge, kEdge}, {-kHalf, kEdge, -kEdge}, {-kHalf, -kEdge, -kEdge}, {-kHalf, -kEdge, kEdge}}},  // left
+    {{{kEdge, kEdge, kHalf}, {-kEdge, kEdge, kHalf}, {-kEdge, -kEdge, kHalf}, {kEdge, -kEdge, kHalf}}},      // forward
+    {{{-kEdge, kEdge, -kHalf}, {kEdge, kEdge, -kHalf}, {kEdge, -kEdge, -kHalf}, {-kEdge, -kEdge, -kHalf}}},  // back
+}};
+
+// The collider quad of a face: the same corners lying exactly on the cube, so colliders of neighbouring
+// blocks meet without overlapping.
+const std::array<std::array<glm::vec3, 4>, 6> kColliderCorners = {{
+    {{{-kHalf, kHalf, kHalf}, {kHalf, kHalf, kHalf}, {kHalf, kHalf, -kHalf}, {-kHalf, kHalf, -kHalf}}},      // up
+    {{{-kHalf, -kHalf, -kHalf}, {kHalf, -kHalf, -kHalf}, {kHalf, -kHalf, kHalf}, {-kHalf, -kHalf, kHalf}}},  // down
+    {{{kHalf, kHalf, -kHalf}, {kHalf, kHalf, kHalf}, {kHalf, -kHalf, kHalf}, {kHalf, -kHalf, -kHalf}}},      // right
+    {{{-kHalf, kHalf, kHalf}, {-kHalf, kHalf, -kHalf}, {-kHalf, -kHalf, -kHalf}, {-kHalf, -kHalf, kHalf}}},  // left
+    {{{kHalf, kHalf, kHalf}, {-kHalf, kHalf, kHalf}, {-kHalf, -kHalf, kHalf}, {kHalf, -kHalf, kHalf}}},      // forward
+    {{{-kHalf, kHalf, -kHalf}, {kHalf, kHalf, -kHalf}, {kHalf, -kHalf, -kHalf}, {-kHalf, -kHalf, -kHalf}}},  // back
+}};
+
+// The order in which a cube's faces enter the mesh.
+constexpr std::array<int, 6> kFaceOrder = {int(FaceSide::forward), int(FaceSide::back),  int(FaceSide::up),
+                                           int(FaceSide::down),    int(FaceSide::right), int(FaceSide::left)};
+
+// Appends the two triangles of the quad whose first corner is `base`. Inlined: it runs for every face.
+[[gnu::always_inline]] inline void AppendQuad(std::vector<std::uint32_t>& list, std::uint32_t base) {
+  for (const std::uint32_t index : {base, base + 1, base + 3, base + 1, base + 2, base + 3}) list.push_back(index);
+}
+
+// ---- the voxel loop ----
+//
+// The loop works on rows of bits rather than on single voxels, so that air and buried blocks cost next to
+// nothing. A row is the line of voxels along z at one (x, y), cut into segments of at most kSegmentLength
+// voxels. A segment keeps one 64-bit word per RowBits mask: bit 0 is the voxel just before the segment
+// (z0 - 1), bits 1..n its n voxels and bit n + 1 the voxel just after, so that a shift by one bit brings
+// every voxel's neighbour in z under it, across the segment's ends too. The grid holds the chunk's rows
+// and the rows one step outside it in x and y, read from the neighbour chunks (their end bits stay
+// unused); the end bits at z = -1 and z = S come from the neighbours behind and in front. The faces of a
+// whole segment are then a few ANDs with the rows beside it, and only the set bits are visited, in the
+// x, y, z order of a plain loop over every voxel.
+constexpr int kSegmentLength = 62;
+
+using RowBits = MeshPassScratch::RowBits;
+
+// What the voxels of one id put into a row: bit i set means they belong to the i-th RowBits mask.
+enum RowCode : std::uint8_t {
+  kHidesOpaque = 1,
+  kHidesClear = 2,
+  kUnloaded = 4,
+  kOpaqueCube = 8,
+  kClearCube = 16,
+  kVisit = 32,  // not drawable, drawn with its own mesh, or a cube that gets a no-collide collider
+};
+constexpr int kRowCodeCount = 64;
+constexpr std::uint8_t kUnknownCode = 0xff;  // not asked yet, or (for a layer or plane) not one id
+
+// The bits first .. first + count - 1; count stays below 64.
+constexpr std::uint64_t BitRun(int first, int count) { return ((std::uint64_t(1) << count) - 1) << first; }
+
+constexpr std::uint64_t Every(int code, RowCode mask) { return (code & mask) != 0 ? ~std::uint64_t(0) : 0; }
+
+// Whether all `count` ids from `ids` on are `id`. Four ids are compared at once, and without an early
+// exit: a plane of a chunk is only a few hundred ids.
+bool AllEqual(const std::uint16_t* ids, int count, std::uint16_t id) {
+  constexpr std::uint64_t kEveryId = 0x0001000100010001;
+  const std::uint64_t four = kEveryId * id;
+  std::uint64_t differ = 0;
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, ids + i, sizeof word);
+    differ |= word ^ four;
+  }
+  for (; i < count; ++i) differ |= std::uint64_t(ids[i] ^ id);
+  return differ == 0;
+}
+
+// One pass: the input's settings and the scratch buffers at hand, since the loop reads them for every voxel.
+struct VoxelPass {
+  VoxelPass(const ChunkMeshInput& input, BlockFaceTable& faces, MeshPassScratch& scratch, ChunkMeshLists& lists)
+      : table(faces),
+        out(lists),
+        voxels(input.voxels.data()),
+        side(input.side),
+        squared(input.side * input.side),
+        segments((side + kSegmentLength - 1) / kSegmentLength),
+        stepY(segments),
+        stepX(std::ptrdiff_t(side + 2) * segments),
+        showBorderFaces(input.showBorderFaces),
+        generateColliders(input.generateColliders),
+        neighbours(input.neighbours),
+        cubeVertices(input.cubeVertices),
+        cubeIndices(input.cubeIndices),
+        rows(scratch.rows),
+        codes(scratch.codes),
+        endCodes(scratch.endCodes),
+        endBits(scratch.endBits),
+        layerCodes(scratch.layerCodes),
+        pending(scratch.pending) {}
+
+  BlockFaceTable& table;
+  ChunkMeshLists& out;
+  const std::uint16_t* voxels;
+  int side;
+  int squared;
+  int segments;          // per row
+  std::ptrdiff_t stepY;  // from a segment to the same segment of the row at y + 1
+  std::ptrdiff_t stepX;  // ... at x + 1
+  bool showBorderFaces;
+  bool generateColliders;
+  // Per Direction, the layer of the neighbour that touches the chunk; no ids where it is not loaded.
+  const std::array<NeighbourLayer, 6>& neighbours;
+  std::span<const glm::vec3> cubeVertices;
+  std::span<const std::uint32_t> cubeIndices;
+  std::vector<RowBits>& rows;                     // (side + 2)² rows of `segments` segments, x-major
+  std::vector<std::uint8_t>& codes;               // per id with a table entry; kUnknownCode until first asked
+  std::array<RowBits, kRowCodeCount> patterns{};  // per code, every bit set in the masks it names
+  bool emptyIsSolid = false;                      // a custom block asks whether a missing chunk encloses it
+  std::uint8_t unloadedCode = 0;
+  // Per segment, the codes of the planes at its two ends when each holds one id (2k: before, 2k + 1:
+  // after), and the end bits those planes give every row.
+  std::vector<std::uint8_t>& endCodes;
+  std::vector<RowBits>& endBits;
+  std::vector<std::uint8_t>& layerCodes;  // per y, the code of the layer when it holds one id
+  bool endsKnown = false;                 // every end plane holds one id: the end bits are the same for all rows
+  std::vector<std::uint64_t>& pending;    // per segment of the chunk's rows, the voxels to visit
+  std::uint16_t lastId = 0;
+  const BlockFaces* lastBlock = nullptr;
+
+  // A line of voxels along z: ids[z * stride]; no ids where the chunk is not loaded.
+  struct Line {
+    const std::uint16_t* ids = nullptr;
+    std::ptrdiff_t stride = 0;
+  };
+
+  void Run(int bound) {
+    emptyIsSolid = table.Get(0).asNeighbour == Transparency::solid;
+    if (side < 1) return;
+    codes.assign(table.Size(), kUnknownCode);
+    PreparePatterns();
+    unloadedCode = CodeOf(kUnloadedVoxel);
+    BuildRows();
+    FindPending(bound);
+    for (int x = 0; x < bound; ++x)
+      for (int y = 0; y < bound; ++y)
+        for (int k = 0; k < segments; ++k)
+          if (const std::uint64_t bits = pending[PendingIndex(x, y, k)]) VisitSegment(bits, x, y, k);
+  }
+
+  // ---- the row codes of block ids ----
+
+  std::uint8_t CodeOf(std::uint16_t id) {
+    if (id >= codes.size()) return ComputeCode(id);
+    std::uint8_t& code = codes[id];
+    if (code == kUnknownCode) code = ComputeCode(id);
+    return code;
+  }
+
+  // Inside the chunk an unloaded id is left out like any voxel without a block type.
+  std::uint8_t ComputeCode(std::uint16_t id) {
+    if (id == kUnloadedVoxel)
+      return std::uint8_t(kUnloaded | (showBorderFaces ? 0 : kHidesOpaque | kHidesClear) | kVisit);
+    const BlockFaces& block = table.Get(id);
+    std::uint8_t code = NeighbourCode(block.asNeighbour);
+    if (id == 0) return code;
+    if (!block.drawable || block.customMesh) return std::uint8_t(code | kVisit);
+    code |= block.transparency == Transparency::transparent ? kClearCube : kOpaqueCube;
+    // A block the player walks through still needs something for the voxel ray cast to hit.
+    if (block.collider == ColliderType::none && generateColliders) code |= kVisit;
+    return code;
+  }
+
+  // A solid or semi-transparent block shows every face that does not touch a solid block; a transparent
+  // block shows every face that does not touch a transparent block.
+  static std::uint8_t NeighbourCode(Transparency neighbour) {
+    if (neighbour == Transparency::solid) return kHidesOpaque;
+    return neighbour == Transparency::transparent ? kHidesClear : 0;
+  }
+
+  void PreparePatterns() {
+    for (int code = 0; code < kRowCodeCount; ++code)
+      patterns[std::size_t(code)] = {Every(code, kHidesOpaque), Every(code, kHidesClear), Every(code, kUnloaded),
+                                     Every(code, kOpaqueCube),  Every(code, kClearCube),  Every(code, kVisit)};
+  }
+
+  // ---- building the rows ----
+
+  RowBits& Row(int x, int y, int k) { return rows[std::size_t((x + 1) * stepX + (y + 1) * stepY + k)]; }
+  const RowBits& Row(int x, int y, int k) const { return rows[std::size_t((x + 1) * stepX + (y + 1) * stepY + k)]; }
+
+  int SegmentStart(int k) const { return k * kSegmentLength; }
+  int SegmentSize(int k) const { return std::min(kSegmentLength, side - SegmentStart(k)); }
+
+  // The corner rows (outside in both x and y) are never beside a voxel of the chunk and stay unset.
+  void BuildRows() {
+    rows.resize(std::size_t(side + 2) * std::size_t(stepX));
+    PrepareEnds();
+    layerCodes.resize(std::size_t(side));
+    for (int y = 0; y < side; ++y) {
+      const std::uint8_t layer = LayerCode(y);
+      layerCodes[std::size_t(y)] = layer;
+      if (SameAcross(y))
+        FillLayer(y, layer);
+      else
+        for (int x = 0; x < side; ++x) BuildChunkRow(x, y, layer);
+    }
+    for (int i = 0; i < side; ++i) {
+      BuildShellRow(-1, i);
+      BuildShellRow(side, i);
+      BuildShellRow(i, -1);
+      BuildShellRow(i, side);
+    }
+  }
+
+  // Solid ground and open sky fill whole layers with one id; such a layer needs no voxel-by-voxel reading.
+  std::uint8_t LayerCode(int y) {
+    const std::uint16_t* layer = voxels + y * side;
+    for (int z = 0; z < side; ++z)
+      if (!AllEqual(layer + z * squared, side, layer[0])) return kUnknownCode;
+    return CodeOf(layer[0]);
+  }
+
+  // Every row of layer y is the same: one id fills the layer and every end plane.
+  bool SameAcross(int y) const { return endsKnown && y >= 0 && y < side && layerCodes[std::size_t(y)] != kUnknownCode; }
+
+  // A layer that may hold a cube or a voxel to visit.
+  bool Live(int y) const {
+    const std::uint8_t layer = layerCodes[std::size_t(y)];
+    return layer == kUnknownCode || (layer & (kOpaqueCube | kClearCube | kVisit)) != 0;
+  }
+
+  void PrepareEnds() {
+    endsKnown = true;
+    endCodes.resize(std::size_t(2 * segments));
+    endBits.assign(std::size_t(segments), RowBits{});
+    for (int k = 0; k < segments; ++k) {
+      const std::uint8_t before = PlaneCode(SegmentStart(k) - 1);
+      const std::uint8_t after = PlaneCode(SegmentStart(k) + SegmentSize(k));
+      endCodes[std::size_t(2 * k)] = before;
+      endCodes[std::size_t(2 * k + 1)] = after;
+      endsKnown = endsKnown && before != kUnknownCode && after != kUnknownCode;
+      if (before != kUnknownCode) Paint(endBits[std::size_t(k)], before, 1);
+      if (after != kUnknownCode) Paint(endBits[std::size_t(k)], after, std::uint64_t(1) << (SegmentSize(k) + 1));
+    }
+  }
+
+  // The code of every voxel of the plane at z (from -1 to side) when they all hold one id.
+  std::uint8_t PlaneCode(int z) {
+    const bool inside = z >= 0 && z < side;
+    const std::uint16_t* plane = inside ? voxels + z * squared : neighbours[std::size_t(AlongZ(z))].ids;
+    if (!plane) return unloadedCode;
+    return AllEqual(plane, squared, plane[0]) ? CodeOf(plane[0]) : kUnknownCode;
+  }
+
+  void FillLayer(int y, std::uint8_t layer) {
+    for (int k = 0; k < segments; ++k) {
+      RowBits same = endBits[std::size_t(k)];
+      Paint(same, layer, BitRun(1, SegmentSize(k)));
+      for (int x = 0; x < side; ++x) Row(x, y, k) = same;
+    }
+  }
+
+  void BuildChunkRow(int x, int y, std::uint8_t layer) {
+    const Line line{voxels + x + y * side, squared};
+    RowBits* row = &Row(x, y, 0);
+    for (int k = 0; k < segments; ++k) {
+      const int z0 = SegmentStart(k);
+      const int n = SegmentSize(k);
+      RowBits bits = endBits[std::size_t(k)];
+      if (endCodes[std::size_t(2 * k)] == kUnknownCode) Paint(bits, CodeOf(IdAlongZ(x, y, z0 - 1)), 1);
+      if (endCodes[std::size_t(2 * k + 1)] == kUnknownCode)
+        Paint(bits, CodeOf(IdAlongZ(x, y, z0 + n)), std::uint64_t(1) << (n + 1));
+      if (layer != kUnknownCode)
+        Paint(bits, layer, BitRun(1, n));
+      else
+        PaintLine(bits, line, z0, n);
+      row[k] = bits;
+    }
+  }
+
+  void BuildShellRow(int x, int y) {
+    const Line line = ShellLine(x, y);
+    RowBits* row = &Row(x, y, 0);
+    for (int k = 0; k < segments; ++k) {
+      RowBits bits;
+      PaintLine(bits, line, SegmentStart(k), SegmentSize(k));
+      row[k] = bits;
+    }
+  }
+
+  // The voxels z0 .. z0 + n - 1 of a line into bits 1..n, one run of equal ids at a time.
+  void PaintLine(RowBits& row, const Line& line, int z0, int n) {
+    if (!line.ids) return Paint(row, unloadedCode, BitRun(1, n));
+    const std::uint16_t* ids = line.ids + std::ptrdiff_t(z0) * line.stride;
+    std::uint16_t runId = ids[0];
+    int runStart = 0;
+    for (int i = 1; i < n; ++i) {
+      const std::uint16_t id = ids[std::ptrdiff_t(i) * line.stride];
+      if (id == runId) continue;
+      Paint(row, CodeOf(runId), BitRun(1 + runStart, i - runStart));
+      runId = id;
+      runStart = i;
+    }
+    Paint(row, CodeOf(runId), BitRun(1 + runStart, n - runStart));
+  }
+
+  void Paint(RowBits& row, std::uint8_t code, std::uint64_t bits) const {
+    const RowBits& every = patterns[code];
+    row.hidesOpaque |= every.hidesOpaque & bits;
+    row.hidesClear |= every.hidesClear & bits;
+    row.unloaded |= every.unloaded & bits;
+    row.opaqueCubes |= every.opaqueCubes & bits;
+    row.clearCubes |= every.clearCubes & bits;
+    row.visit |= every.visit & bits;
+  }
+
+  // The line at (x, y) one step outside the chunk in x or y (not both), in the neighbour on that side.
+  Line ShellLine(int x, int y) const {
+    const bool besideInX = x < 0 || x >= side;
+    const Direction towards =
+        besideInX ? (x < 0 ? Direction::left : Direction::right) : (y < 0 ? Direction::down : Direction::up);
+    const NeighbourLayer& layer = neighbours[std::size_t(towards)];
+    if (!layer.ids) return {};
+    return {layer.ids + std::ptrdiff_t(besideInX ? y : x) * layer.stepA, layer.stepB};
+  }
+
+  // The id at (x, y, z) for a z from -1 to side, (x, y) inside the chunk.
+  std::uint16_t IdAlongZ(int x, int y, int z) const {
+    if (z >= 0 && z < side) return voxels[x + y * side + z * squared];
+    const NeighbourLayer& layer = neighbours[std::size_t(AlongZ(z))];
+    return layer.ids ? layer.ids[x * layer.stepA + y * layer.stepB] : kUnloadedVoxel;
+  }
+
+  // The neighbour that holds z = -1 or z = side.
+  static Direction AlongZ(int z) { return z < 0 ? Direction::back : Direction::forward; }
+
+  // ---- visiting the voxels ----
+
+  std::size_t PendingIndex(int x, int y, int k) const {
+    return (std::size_t(x) * std::size_t(side) + std::size_t(y)) * std::size_t(segments) + std::size_t(k);
+  }
+
+  // One sweep over the rows, before any voxel is visited, so that it runs without calls in between. Where
+  // a layer and the layers above and below it are each the same across, the rows inside the layer (away
+  // from the chunk's sides in x) see the same neighbours, so one of them stands for all.
+  void FindPending(int bound) {
+    pending.assign(std::size_t(squared) * std::size_t(segments), 0);
+    for (int k = 0; k < segments; ++k) {
+      const std::uint64_t inBound = BitRun(1, std::clamp(bound - SegmentStart(k), 0, SegmentSize(k)));
+      for (int y = 0; y < bound; ++y) {
+        if (!Live(y)) continue;
+        const bool stacked = SameAcross(y - 1) && SameAcross(y) && SameAcross(y + 1);
+        for (int x = 0; x < bound; ++x)
+          pending[PendingIndex(x, y, k)] = stacked && x >= 2 && x < side - 1
+                                               ? pending[PendingIndex(1, y, k)]
+                                               : (Row(x, y, k).visit | AnyFaceShown(&Row(x, y, k))) & inBound;
+      }
+    }
+  }
+
+  // The ids are read first, all together, so that their loads overlap instead of each waiting in turn.
+  void VisitSegment(std::uint64_t bits, int x, int y, int k) {
+    const std::array<std::uint64_t, 6> faces = ExposedFaces(&Row(x, y, k));
+    const std::uint16_t* line = voxels + x + y * side + (SegmentStart(k) - 1) * squared;
+    std::array<std::uint16_t, kSegmentLength + 2> ids;
+    for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
+      const int bit = std::countr_zero(rest);
+      ids[std::size_t(bit)] = line[bit * squared];
+    }
+    for (; bits != 0; bits &= bits - 1) {
+      const int bit = std::countr_zero(bits);
+      Voxel(ids[std::size_t(bit)], x, y, k, bit, FacesOf(faces, bit));
+    }
+  }
+
+  // A missing chunk above never hides a face, so that the world is never seen from above with holes in it.
+  static std::uint64_t HidesOpaqueFromAbove(const RowBits& above) { return above.hidesOpaque & ~above.unloaded; }
+  static std::uint64_t HidesClearFromAbove(const RowBits& above) { return above.hidesClear & ~above.unloaded; }
+
+  // The cubes of the segment that show at least one face: most of a chunk is buried or air.
+  std::uint64_t AnyFaceShown(const RowBits* row) const {
+    const RowBits& above = row[stepY];
+    const RowBits& below = row[-stepY];
+    const RowBits& right = row[stepX];
+    const RowBits& left = row[-stepX];
+    const std::uint64_t hidOpaque = HidesOpaqueFromAbove(above) & below.hidesOpaque & right.hidesOpaque &
+                                    left.hidesOpaque & (row->hidesOpaque >> 1) & (row->hidesOpaque << 1);
+    const std::uint64_t hidClear = HidesClearFromAbove(above) & below.hidesClear & right.hidesClear & left.hidesClear &
+                                   (row->hidesClear >> 1) & (row->hidesClear << 1);
+    return (row->opaqueCubes & ~hidOpaque) | (row->clearCubes & ~hidClear);
+  }
+
+  // Per FaceSide, the cubes of the segment whose face on that side is drawn.
+  std::array<std::uint64_t, 6> ExposedFaces(const RowBits* row) const {
+    const RowBits& above = row[stepY];
+    const RowBits& below = row[-stepY];
+    const RowBits& right = row[stepX];
+    const RowBits& left = row[-stepX];
+    return {
+        Exposed(*row, HidesOpaqueFromAbove(above), HidesClearFromAbove(above)),
+        Exposed(*row, below.hidesOpaque, below.hidesClear),
+        Exposed(*row, right.hidesOpaque, right.hidesClear),
+        Exposed(*row, left.hidesOpaque, left.hidesClear),
+        Exposed(*row, row->hidesOpaque >> 1, row->hidesClear >> 1),  // forward: the voxel at z + 1
+        Exposed(*row, row->hidesOpaque << 1, row->hidesClear << 1),  // back: the voxel at z - 1
+    };
+  }
+
+  static std::uint64_t Exposed(const RowBits& row, std::uint64_t hidesOpaque, std::uint64_t hidesClear) {
+    return (row.opaqueCubes & ~hidesOpaque) | (row.clearCubes & ~hidesClear);
+  }
+
+  // Bit f set: the face kFaceOrder[f] of the voxel at `bit` is drawn.
+  static unsigned FacesOf(const std::array<std::uint64_t, 6>& faces, int bit) {
+    unsigned shown = 0;
+    for (std::size_t f = 0; f < kFaceOrder.size(); ++f)
+      shown |= unsigned((faces[std::size_t(kFaceOrder[f])] >> bit) & 1) << f;
+    return shown;
+  }
+
+  void Voxel(std::uint16_t id, int x, int y, int k, int bit, unsigned faces) {
+    const int z = SegmentStart(k) + bit - 1;
+    const BlockFaces& block = BlockOf(id);
+    if (!block.drawable) return Skip(id);
+    if (block.customMesh) return CustomBlock(id, block, x, y, k, bit);
+    if (faces != 0) AddCubeFaces(block, faces, x, y, z);
+    if (block.collider == ColliderType::none && generateColliders) AddCubeColliderMesh(x, y, z, false);
+  }
+
+  // Neighbouring voxels mostly hold the same block: its entry is kept at hand.
+  const BlockFaces& BlockOf(std::uint16_t id) {
+    if (!lastBlock || id != lastId) {
+      lastId = id;
+      lastBlock = &table.Get(id);
+    }
+    return *lastBlock;
+  }
+
+  // A block with its own mesh is drawn whole unless solid blocks hide it on every side.
+  void CustomBlock(std::uint16_t id, const BlockFaces& block, int x, int y, int k, int bit) {
+    if (!Enclosed(x, y, k, bit)) AddCustomMesh(id, block, x, y, SegmentStart(k) + bit - 1);
+  }
+
+  bool Enclosed(int x, int y, int k, int bit) const {
+    const std::uint64_t own = Encloses(Row(x, y, k));
+    const std::uint64_t around = Encloses(Row(x, y + 1, k)) & Encloses(Row(x, y - 1, k)) & Encloses(Row(x + 1, y, k)) &
+                                 Encloses(Row(x - 1, y, k)) & (own >> 1) & (own << 1);
+    return ((around >> bit) & 1) != 0;
+  }
+
+  // Solid voxels; a missing neighbour chunk reads as block 0, like every other look-up of 65535.
+  std::uint64_t Encloses(const RowBits& row) const {
+    return (row.hidesOpaque & ~row.unloaded) | (emptyIsSolid ? row.unloaded : 0);
+  }
+
+  void Skip(std::uint16_t id) {
+    ++out.skippedCount;
+    std::vector<std::uint16_t>& ids = out.skippedIds;
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  }
+
+  // ---- one face ----
+
+  void AddFaceQuad(const BlockFaces& block, int face, int x, int y, int z) {
+    const glm::vec3 centre{float(x), float(y), float(z)};
+    const bool cubeCollider = block.collider == ColliderType::cube && generateColliders;
+    for (const glm::vec3& corner : kCorners[std::size_t(face)]) out.renderVertices.push_back(centre + corner);
+    if (cubeCollider)
+      for (const glm::vec3& corner : kColliderCorners[std::size_t(face)])
+        out.colliderVertices.push_back(centre + corner);
+    for (const glm::vec2& uv : block.uv[std::size_t(face)]) out.renderUVs.push_back(uv);
+    AppendQuad(out.submeshTriangles[std::size_t(block.submesh)], static_cast<std::uint32_t>(out.renderVertexCount));
+    if (cubeCollider) {
+      AppendQuad(out.colliderTriangles, static_cast<std::uint32_t>(out.colliderVertexCount));
+      out.colliderVertexCount += 4;
+    }
+    out.renderVertexCount += 4;
+    if (out.renderVertices.size() > ChunkMeshLists::kSpillAfterFaceAbove) out.Spill();
+  }
+
+  void AddCubeFaces(const BlockFaces& block, unsigned faces, int x, int y, int z) {
+    for (unsigned rest = faces; rest != 0; rest &= rest - 1)
+      AddFaceQuad(block, kFaceOrder[std::size_t(std::countr_zero(rest))], x, y, z);
+  }
+
+  // ---- blocks with their own mesh, voxel-sized colliders ----
+
+  void AddCustomMesh(std::uint16_t id, const BlockFaces& block, int x, int y, int z) {
+    const CustomBlockMesh& mesh = block.mesh;
+    if (mesh.state == CustomBlockMesh::State::missing) {
+      rt::Log::Error("Voxaria: The voxel id {} uses a custom mesh, but no mesh has been assigned!", id);
+      return;
+    }
+    // A malformed mesh was reported when the block's entry was filled for this rebuild.
+    if (mesh.state != CustomBlockMesh::State::ready) return;
+    // The whole mesh goes into one render mesh: when it would reach the index limit, it starts the next.
+    if (!out.renderVertices.empty() &&
+        out.renderVertices.size() + mesh.vertices.size() >= ChunkMeshLists::kVertexIndexLimit)
+      out.Spill();
+    const glm::vec3 centre{float(x), float(y), float(z)};
+    const auto base = static_cast<std::uint32_t>(out.renderVertexCount);
+    for (const glm::vec3& v : mesh.vertices) out.renderVertices.push_back(v + centre);
+    out.renderUVs.insert(out.renderUVs.end(), mesh.uvs.begin(), mesh.uvs.end());
+    std::vector<std::uint32_t>& list = out.submeshTriangles[std::size_t(block.submesh)];
+    for (const std::uint32_t index : mesh.indices) list.push_back(index + base);
+    out.renderVertexCount += static_cast<int>(mesh.vertices.size());
+    if (generateColliders) AddCustomMeshCollider(block, centre, x, y, z);
+  }
+
+  void AddCustomMeshCollider(const BlockFaces& block, glm::vec3 centre, int x, int y, int z) {
+    switch (block.collider) {
+      case ColliderType::cube:
+        return AddCubeColliderMesh(x, y, z, true);
+      case ColliderType::mesh: {
+        // The mesh itself is what the player stands on; the voxel cube lets the ray cast point at the block
+        // between the mesh's parts.
+        const auto base = static_cast<std::uint32_t>(out.colliderVertexCount);
+        for (const glm::vec3& v : block.mesh.vertices) out.colliderVertices.push_back(v + centre);
+        for (const std::uint32_t index : block.mesh.indices) out.colliderTriangles.push_back(index + base);
+        out.colliderVertexCount += static_cast<int>(block.mesh.vertices.size());
+        return AddCubeColliderMesh(x, y, z, false);
+      }
+      case ColliderType::none:
+        return AddCubeColliderMesh(x, y, z, false);
+    }
+    // A collider type from a template outside the three: treated as cube, the safe choice for a block.
+    AddCubeColliderMesh(x, y, z, true);
+  }
+
+  void AddCubeColliderMesh(int x, int y, int z, bool solid) {
+    std::vector<glm::vec3>& vertices = solid ? out.colliderVertices : out.noCollideVertices;
+    std::vector<std::uint32_t>& triangles = solid ? out.colliderTriangles : out.noCollideTriangles;
+    int& counter = solid ? out.colliderVertexCount : out.noCollideVertexCount;
+    const glm::vec3 centre{float(x), float(y), float(z)};
+    for (const glm::vec3& v : cubeVertices) vertices.push_back(v + centre);
+    for (const std::uint32_t index : cubeIndices) triangles.push_back(index + static_cast<std::uint32_t>(counter));
+    counter += static_cast<int>(cubeVertices.size());
+  }
+};
+
+}  // namespace
+
+// ---- the lists ----
+
+void ChunkMeshLists::Start(std::size_t materialCount) {
+  Clear();
+  spilled.clear();
+  submeshTriangles.resize(materialCount);
+  skippedCount = 0;
+  skippedIds.clear();
+}
+
+void ChunkMeshLists::Spill() {
+  const std::size_t materialCount = submeshTriangles.size();
+  spilled.push_back({std::move(renderVertices), std::move(renderUVs), std::move(submeshTriangles)});
+  // Moved-from lists are valid but unspecified: they start again empty.
+  submeshTriangles.assign(materialCount, {});
+  renderVertices.clear();
+  renderUVs.clear();
+  renderVertexCount = 0;
+}
+
+void ChunkMeshLists::Clear() {
+  renderVertices.clear();
+  renderUVs.clear();
+  for (auto& list : submeshTriangles) list.clear();
+  colliderVertices.clear();
+  colliderTriangles.clear();
+  noCollideVertices.clear();
+  noCollideTriangles.clear();
+  renderVertexCount = 0;
+  colliderVertexCount = 0;
+  noCollideVertexCount = 0;
+}
+
+// ---- the pass ----
+
+void BuildChunkMeshLists(const ChunkMeshInput& input, BlockFaceTable& table, MeshPassScratch& scratch,
+                         ChunkMeshLists& out) {
+  VoxelPass pass(input, table, scratch, out);
+  pass.Run(std::min(input.bound, input.side));
+}
+
+}  // namespace Voxaria
