@@ -14,8 +14,12 @@
 #include <string>
 
 #include "altworld/chunk.h"
+#include "altworld/chunk_geometry.h"
+#include "altworld/terrain.h"
 #include "app/game_components.h"
 #include "runtime/loop/runtime.h"
+#include "runtime/physics/mesh_collider.h"
+#include "runtime/render/mesh.h"
 
 namespace {
 
@@ -70,6 +74,52 @@ void BM_AltworldFill(benchmark::State& state) {
   state.counters["map_frame_ms"] = mapFrame * 1000.0;
 }
 BENCHMARK(BM_AltworldFill)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The pieces of one chunk's build, for the fill's breakdown: the map and the upload run on the main
+// thread, the face scan on a pool thread.
+struct OneChunk {
+  NoiseOffsets offsets = DrawNoiseOffsets(4242);
+  glm::vec3 origin{20.0f, 0.0f, -20.0f};
+  FaceScanInput Input() const {
+    FaceScanInput input;
+    input.map = std::make_shared<const ChunkMap>(CalculateMap(origin, 20, 20, offsets));
+    input.origin = origin;
+    input.offsets = offsets;
+    return input;
+  }
+};
+
+void BM_ChunkMap(benchmark::State& state) {
+  const OneChunk chunk;
+  for (auto _ : state) benchmark::DoNotOptimize(CalculateMap(chunk.origin, 20, 20, chunk.offsets));
+}
+BENCHMARK(BM_ChunkMap)->Unit(benchmark::kMicrosecond);
+
+void BM_FaceScan(benchmark::State& state) {
+  const FaceScanInput input = OneChunk().Input();
+  for (auto _ : state) benchmark::DoNotOptimize(BuildGeometry(input));
+}
+BENCHMARK(BM_FaceScan)->Unit(benchmark::kMicrosecond);
+
+// What the main thread does with a finished scan: fill the mesh, its bounds and normals, and the collider.
+void BM_MeshUpload(benchmark::State& state) {
+  const ChunkGeometry geometry = BuildGeometry(OneChunk().Input());
+  rt::Runtime runtime;
+  rt::Object& object = runtime.CreateObject("chunk");
+  auto& collider = object.AddComponent<rt::MeshCollider>();
+  for (auto _ : state) {
+    ChunkGeometry copy = geometry;
+    auto mesh = std::make_shared<rt::Mesh>();
+    mesh->SetVertices(std::move(copy.vertices));
+    mesh->SetUVs(std::move(copy.uvs));
+    mesh->SetTriangles(std::move(copy.triangles), 0);
+    mesh->RecalculateBounds();
+    mesh->RecalculateNormals();
+    collider.SetMesh(mesh);
+  }
+  state.counters["vertices"] = double(geometry.vertices.size());
+}
+BENCHMARK(BM_MeshUpload)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "runtime/loop/runtime.h"
 #include "runtime/render/camera.h"
 #include "runtime/render/mesh_renderer.h"
+#include "runtime/ui/ui_service.h"
 
 namespace Voxaria {
 
@@ -49,6 +50,7 @@ void CameraEventsSender::Dispatch(float length) {
 void CameraEventsSender::SendPointerEvents(VoxelEvents& handler, const VoxelInfo& voxelInfo) {
   handler.OnLook(voxelInfo);
   for (int button = 0; button < rt::InputState::kMouseButtons; ++button) {
+    if (rt::Ui::PressOnUi(button)) continue;  // a press on the interface is no click on the world
     if (rt::Input::GetMouseButtonDown(button)) handler.OnMouseDown(button, voxelInfo);
     if (rt::Input::GetMouseButtonUp(button)) handler.OnMouseUp(button, voxelInfo);
     if (rt::Input::GetMouseButton(button)) handler.OnMouseHold(button, voxelInfo);

@@ -4,7 +4,8 @@
 // Every frame, when the engine's switches ask for them, it casts the main camera's ray through the
 // pointer: once `Range` long for look events, then 9999.9 long for cursor events. Each cast that meets a
 // block gives OnLook and then, for buttons 0, 1 and 2 in turn, OnMouseDown, OnMouseUp and OnMouseHold as
-// the button went down, went up or is held in this frame. A cast that meets no block hides the marker
+// the button went down, went up or is held in this frame, unless that button's press landed on the user
+// interface. A cast that meets no block hides the marker
 // of the selected block. A sender on an object without a handler, or in a scene without a main camera,
 // says so once and sends nothing.
 #pragma once

@@ -10,6 +10,16 @@
 #include "runtime/render/light.h"
 #include "runtime/render/mesh_filter.h"
 #include "runtime/render/mesh_renderer.h"
+#include "runtime/ui/button.h"
+#include "runtime/ui/canvas.h"
+#include "runtime/ui/image.h"
+#include "runtime/ui/layout_element.h"
+#include "runtime/ui/layout_group.h"
+#include "runtime/ui/rect_mask.h"
+#include "runtime/ui/rect_transform.h"
+#include "runtime/ui/scroll_rect.h"
+#include "runtime/ui/text.h"
+#include "runtime/ui/toggle.h"
 
 namespace rt {
 
@@ -24,6 +34,18 @@ void RegisterRuntimeComponents() {
   registry.Register<CapsuleCollider>();
   registry.Register<MeshCollider>();
   registry.Register<Rigidbody>();
+  registry.Register<Canvas>();
+  registry.Register<RectTransform>();
+  registry.Register<Image>();
+  registry.Register<Text>();
+  registry.Register<Button>();
+  registry.Register<Toggle>();
+  registry.Register<LayoutElement>();
+  registry.Register<HorizontalLayoutGroup>();
+  registry.Register<VerticalLayoutGroup>();
+  registry.Register<GridLayoutGroup>();
+  registry.Register<ScrollRect>();
+  registry.Register<RectMask2D>();
 }
 
 }  // namespace rt

@@ -16,6 +16,10 @@
 #include "runtime/physics/box_collider.h"
 #include "runtime/render/camera.h"
 #include "runtime/render/mesh_renderer.h"
+#include "runtime/ui/button.h"
+#include "runtime/ui/canvas.h"
+#include "runtime/ui/image.h"
+#include "runtime/ui/rect_transform.h"
 #include "support/game_test.h"
 
 namespace {
@@ -176,6 +180,28 @@ TEST_F(CameraEventsSenderTest, ASenderWithoutAHandlerOrACameraSaysSoOnceAndSends
                      "Voxaria: There is no main camera to cast the pointer's ray from; no look or pointer events are "
                      "sent."));
   EXPECT_EQ(runtime.logger().Count(rt::LogLevel::Warning), 1);
+}
+
+TEST_F(CameraEventsSenderTest, APressOnTheInterfaceIsNoClickOnTheBlockBehindIt) {
+  CameraInFrontOfTheBlock(1.0f);
+  Player(5.0f);
+  Switches(true, false);
+  rt::Object& canvas = runtime.CreateObject("Canvas");
+  canvas.AddComponent<rt::Canvas>().referenceResolution = glm::vec2(1280, 720);
+  canvas.AddComponent<rt::RectTransform>();
+  rt::Object& button = runtime.CreateObject("Button", &canvas);
+  button.AddComponent<rt::RectTransform>();  // 100 x 100 at the screen's centre, over the block
+  button.AddComponent<rt::Image>();
+  int clicks = 0;
+  button.AddComponent<rt::Button>().Subscribe([&] { ++clicks; });
+  input->Load("frame 1 button-down 0\nframe 2 button-up 0\nframe 4 button-down 1\n", "test");
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(Frame(), Names{"OnLook"});
+  EXPECT_EQ(Frame(), Names{"OnLook"});
+  EXPECT_EQ(clicks, 1);
+  button.SetActive(false);  // gone: the world gets the pointer again
+  EXPECT_EQ(Frame(), Names{"OnLook"});
+  EXPECT_EQ(Frame(), (Names{"OnLook", "OnMouseDown", "OnMouseHold"}));
 }
 
 }  // namespace

@@ -11,14 +11,15 @@ struct InputEvent {
   enum class Kind {
     KeyDown,
     KeyUp,
-    ButtonDown,   // mouse button 0 left, 1 right, 2 middle
+    ButtonDown,  // mouse button 0 left, 1 right, 2 middle
     ButtonUp,
-    PointerTo,    // the pointer is now at `position`
-    PointerBy,    // the pointer moved by `position` while it stays put (a locked cursor)
-    TouchDown,    // finger `finger` touches at `position`
+    PointerTo,     // the pointer is now at `position`
+    PointerBy,     // the pointer moved by `position` while it stays put (a locked cursor)
+    PointerPlace,  // the pointer is put at `position` without moving there (a finger landing)
+    TouchDown,     // finger `finger` touches at `position`
     TouchMove,
     TouchUp,
-    Quit,         // the player or the system asks the program to end
+    Quit,  // the player or the system asks the program to end
   };
 
   Kind kind = Kind::Quit;

@@ -12,13 +12,17 @@ InputService::InputService(Runtime& runtime, std::unique_ptr<InputBackend> backe
 
 void InputService::BeginFrame() {
   state_.BeginFrame();
+  for (const InputEvent& event : touchControls_.BeginFrame()) state_.Apply(event);
+  const glm::vec2 screen(float(runtime_.screen().width), float(runtime_.screen().height));
   for (const InputEvent& event : backend_->TakeEvents(++frame_)) {
     if (event.kind == InputEvent::Kind::Quit) runtime_.Quit();
     state_.Apply(event);
+    for (const InputEvent& made : touchControls_.Translate(event, screen)) state_.Apply(made);
   }
   if (state_.ignoredTouches() > 0)
     Log::Warning("Input: {} finger(s) touched the screen in frame {} while {} were down already; ignored",
                  state_.ignoredTouches(), frame_, InputState::kMaxTouches);
+  state_.SetStick(touchControls_.stick());
 }
 
 std::optional<KeyCode> InputService::KeyByName(std::string_view name) {

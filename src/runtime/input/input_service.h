@@ -11,6 +11,7 @@
 
 #include "runtime/input/input_backend.h"
 #include "runtime/input/input_state.h"
+#include "runtime/input/touch_controls.h"
 #include "runtime/loop/service.h"
 
 namespace rt {
@@ -21,10 +22,13 @@ class InputService : public Service {
  public:
   InputService(Runtime& runtime, std::unique_ptr<InputBackend> backend);
 
-  // Clears last frame's edges, then applies this frame's events; a quit event asks the runtime to quit.
+  // Clears last frame's edges, then applies this frame's events, each touch followed by what the
+  // on-screen controls make of it; a quit event asks the runtime to quit.
   void BeginFrame() override;
 
   const InputState& state() const { return state_; }
+  TouchControls& touchControls() { return touchControls_; }
+  const TouchControls& touchControls() const { return touchControls_; }
   InputBackend& backend() { return *backend_; }
   // A window brings its own device backend; tests and --input-script bring a script.
   void SetBackend(std::unique_ptr<InputBackend> backend) { backend_ = std::move(backend); }
@@ -44,6 +48,7 @@ class InputService : public Service {
   Runtime& runtime_;
   std::unique_ptr<InputBackend> backend_;
   InputState state_;
+  TouchControls touchControls_;
   std::int64_t frame_ = 0;
   bool cursorVisible_ = true;
   bool cursorLocked_ = false;

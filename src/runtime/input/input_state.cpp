@@ -59,6 +59,9 @@ void InputState::Apply(const InputEvent& event) {
     case Kind::PointerBy:
       pointerDelta_ += event.position;
       break;
+    case Kind::PointerPlace:
+      pointer_ = event.position;
+      break;
     case Kind::TouchDown:
     case Kind::TouchMove:
     case Kind::TouchUp:
@@ -106,9 +109,11 @@ float InputState::KeyPair(KeyCode negative, KeyCode positive) const {
 
 std::optional<float> InputState::Axis(std::string_view name) const {
   if (name == "Horizontal")
-    return std::clamp(KeyPair(KeyCode::A, KeyCode::D) + KeyPair(KeyCode::LeftArrow, KeyCode::RightArrow), -1.0f, 1.0f);
+    return std::clamp(KeyPair(KeyCode::A, KeyCode::D) + KeyPair(KeyCode::LeftArrow, KeyCode::RightArrow) + stick_.x,
+                      -1.0f, 1.0f);
   if (name == "Vertical")
-    return std::clamp(KeyPair(KeyCode::S, KeyCode::W) + KeyPair(KeyCode::DownArrow, KeyCode::UpArrow), -1.0f, 1.0f);
+    return std::clamp(KeyPair(KeyCode::S, KeyCode::W) + KeyPair(KeyCode::DownArrow, KeyCode::UpArrow) + stick_.y, -1.0f,
+                      1.0f);
   if (name == "Mouse X") return pointerDelta_.x * kMouseSensitivity;
   if (name == "Mouse Y") return pointerDelta_.y * kMouseSensitivity;
   return std::nullopt;

@@ -43,8 +43,10 @@ class InputState {
   // Fingers that landed in this frame while kMaxTouches were down already, and were ignored.
   int ignoredTouches() const { return ignoredTouches_; }
 
-  // "Horizontal", "Vertical", "Mouse X", "Mouse Y"; nothing for another name.
+  // "Horizontal", "Vertical", "Mouse X", "Mouse Y"; nothing for another name. The movement axes add the
+  // on-screen stick's value to the keys'.
   std::optional<float> Axis(std::string_view name) const;
+  void SetStick(glm::vec2 value) { stick_ = value; }
 
  private:
   template <std::size_t N>
@@ -70,6 +72,7 @@ class InputState {
   glm::vec2 pointerDelta_{0.0f};
   std::vector<Touch> touches_;
   int ignoredTouches_ = 0;
+  glm::vec2 stick_{0.0f};
 };
 
 template <std::size_t N, class I>

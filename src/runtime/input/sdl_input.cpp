@@ -76,9 +76,12 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+      // Fingers press button 0 through the on-screen controls (TouchControls), not through SDL's copy.
+      if (event.button.which == SDL_TOUCH_MOUSEID) break;
       HandleButton(event);
       break;
     case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
       HandleMotion(event);
       break;
     case SDL_FINGERDOWN:
@@ -103,7 +106,6 @@ void SdlInput::HandleKey(const SDL_Event& event) {
   pending_.push_back(e);
 }
 
-// Touches reach here too, as SDL's emulated mouse: a phone's taps press button 0, as the game expects.
 void SdlInput::HandleButton(const SDL_Event& event) {
   const std::optional<int> button = FromSdlButton(event.button.button);
   if (!button) return;

@@ -16,6 +16,7 @@
 #include "runtime/prefs/prefs.h"
 #include "runtime/scene/asset_store.h"
 #include "runtime/ui/gui_service.h"
+#include "runtime/ui/ui_service.h"
 
 namespace rt {
 
@@ -61,6 +62,7 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)) {
     AddService(std::make_unique<InputService>(*this, std::make_unique<ScriptedInput>()));
     AddService(std::make_unique<PhysicsWorld>(*this));
     AddService(std::make_unique<GuiService>(*this));
+    AddService(std::make_unique<UiService>(*this));
   }
 }
 

@@ -57,8 +57,8 @@ struct RuntimeConfig {
   // "Object/Component.field=value" overrides applied to every scene this runtime loads.
   std::vector<std::string> fieldOverrides;
   bool echoLog = true;
-  // Input (scripted until a window replaces the backend), physics and the immediate-mode GUI. Off only
-  // for tests that measure the bare frame.
+  // Input (scripted until a window replaces the backend), physics, the immediate-mode GUI and the
+  // retained user interface. Off only for tests that measure the bare frame.
   bool standardServices = true;
   // Processors the background work may use at once (the thread pool's size); 0: the device's count.
   int processorCount = 0;
@@ -151,6 +151,8 @@ class Runtime {
   // Instantiates a parsed object description as part of the current scene.
   void AdoptRoot(std::unique_ptr<Object> object);
   std::unique_ptr<Object> DetachRoot(Object& object);
+  // Moves a root object to `index` among the roots (past the end: last); see Object::SetSiblingIndex.
+  void MoveRoot(Object& object, std::size_t index);
   SlotTable& slots() { return slots_; }
   void RegisterTrees(const std::vector<Object*>& roots);
   // A copy of a tree, not yet part of the scene: no slot in the frame, no hooks.

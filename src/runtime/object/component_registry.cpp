@@ -27,6 +27,31 @@ const FieldInfo* ComponentType::FindField(std::string_view fieldName) const {
   return nullptr;
 }
 
+const OperationInfo* ComponentType::FindOperation(std::string_view operationName) const {
+  for (const OperationInfo& o : operations)
+    if (o.name == operationName) return &o;
+  return nullptr;
+}
+
+int CallOperation(Object& object, std::string_view name) {
+  // A copy: an operation may add or remove components of its own object.
+  std::vector<Handle<Component>> targets;
+  for (const auto& c : object.components())
+    if (c->type().FindOperation(name)) targets.emplace_back(c.get());
+  int called = 0;
+  for (const Handle<Component>& target : targets) {
+    Component* c = target.get();
+    if (!c) continue;
+    try {
+      c->type().FindOperation(name)->call(*c);
+    } catch (const std::exception& e) {
+      Log::Error("{}.{} on \"{}\" failed: {}", c->type().name, name, object.name, e.what());
+    }
+    ++called;
+  }
+  return called;
+}
+
 void LoadContext::Error(const std::string& what) {
   ++errors;
   Log::Error("{}: {}", source, what);

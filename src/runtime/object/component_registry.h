@@ -12,6 +12,11 @@
 // Field kinds come from FieldCodec specialisations: numbers, truth values, texts, vectors, enumerations,
 // arrays, and references to templates or objects (Handle<Object>, Handle<SomeComponent>). Other runtime
 // modules add their own (meshes, materials) next to their types.
+//
+// A type may also name public operations without arguments, so that data (an animation event, a button's
+// binding) can call them by name:
+//
+//   static void Describe(rt::FieldTable<Hand>& f) { f.Operation("OnSwing", &Hand::OnSwing); }
 #pragma once
 
 #include <functional>
@@ -186,14 +191,21 @@ struct FieldInfo {
   std::function<void(const Component&, Component&, CloneContext&)> copy;
 };
 
+struct OperationInfo {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
 class ComponentType {
  public:
   std::string name;
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
 
   const FieldInfo* FindField(std::string_view fieldName) const;
+  const OperationInfo* FindOperation(std::string_view operationName) const;
 };
 
 template <class C>
@@ -201,8 +213,9 @@ class FieldTable {
  public:
   explicit FieldTable(ComponentType& type) : type_(type) {}
 
-  template <class M>
-  FieldTable& Field(std::string name, M C::*member) {
+  // The member may be declared in a base of C.
+  template <class M, class B>
+  requires std::is_base_of_v<B, C> FieldTable& Field(std::string name, M B::*member) {
     type_.fields.push_back(FieldInfo{std::move(name),
                                      [member](Component& c, const Json& j, LoadContext& ctx) {
                                        return FieldCodec<M>::Load(j, static_cast<C&>(c).*member, ctx);
@@ -211,6 +224,12 @@ class FieldTable {
                                        FieldCodec<M>::Copy(static_cast<const C&>(src).*member,
                                                            static_cast<C&>(dst).*member, ctx);
                                      }});
+    return *this;
+  }
+
+  FieldTable& Operation(std::string name, void (C::*operation)()) {
+    type_.operations.push_back(
+        OperationInfo{std::move(name), [operation](Component& c) { (static_cast<C&>(c).*operation)(); }});
     return *this;
   }
 
@@ -259,5 +278,9 @@ const ComponentType& ComponentRegistry::Get() {
   byType_.emplace(key, std::move(type));
   return ref;
 }
+
+// Calls the operation `name` on every component of `object` whose type names one, in component order;
+// returns how many were called. A call that throws is logged and the others still run.
+int CallOperation(Object& object, std::string_view name);
 
 }  // namespace rt

@@ -125,6 +125,42 @@ void Object::SetParent(Object* newParent, bool keepWorld) {
   }
 }
 
+namespace {
+
+template <class List>
+auto FindIn(List& siblings, const Object* self) {
+  return std::find_if(siblings.begin(), siblings.end(), [self](const auto& c) { return c.get() == self; });
+}
+
+template <class List>
+void MoveWithin(List& siblings, const Object* self, std::size_t index) {
+  const auto from = FindIn(siblings, self);
+  if (from == siblings.end()) return;
+  const std::size_t to = std::min(index, siblings.size() - 1);
+  const auto target = siblings.begin() + static_cast<std::ptrdiff_t>(to);
+  if (target > from)
+    std::rotate(from, from + 1, target + 1);
+  else if (target < from)
+    std::rotate(target, from, from + 1);
+}
+
+}  // namespace
+
+std::size_t Object::GetSiblingIndex() const {
+  const auto& siblings = parent_ ? parent_->children_ : runtime_.roots();
+  return static_cast<std::size_t>(FindIn(siblings, this) - siblings.begin());
+}
+
+void Object::SetSiblingIndex(std::size_t index) {
+  if (parent_)
+    MoveWithin(parent_->children_, this, index);
+  else
+    runtime_.MoveRoot(*this, index);
+}
+
+// Lives here, next to the sibling moves it shares its rotation with.
+void Runtime::MoveRoot(Object& object, std::size_t index) { MoveWithin(roots_, &object, index); }
+
 Object* Object::Find(std::string_view path) const {
   const Object* current = this;
   while (!path.empty() && current) {

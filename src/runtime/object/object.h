@@ -150,6 +150,12 @@ class Object : public Tracked {
   void SetParent(Object* newParent, bool keepWorld = true);
   // A direct child by name, or a path of names separated by "/" ("List/ListPanel").
   Object* Find(std::string_view path) const;
+  // This object's place among its parent's children (or among the scene's roots), 0 first. Moving it
+  // shifts the siblings between the old and the new place by one; an index past the end means last.
+  std::size_t GetSiblingIndex() const;
+  void SetSiblingIndex(std::size_t index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling() { SetSiblingIndex(SIZE_MAX); }
 
   bool activeSelf() const { return activeSelf_; }
   // Kept up to date by SetActive and SetParent rather than walked up the parents on every call.

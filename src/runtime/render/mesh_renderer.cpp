@@ -1,7 +1,7 @@
 #include "runtime/render/mesh_renderer.h"
 
 #include "runtime/loop/runtime.h"
-#include "runtime/scene/asset_store.h"
+#include "runtime/render/texture_field.h"
 
 namespace rt {
 
@@ -19,8 +19,7 @@ bool FieldCodec<std::shared_ptr<Material>>::Load(const Json& j, std::shared_ptr<
   if (j.contains("texture")) {
     if (!j["texture"].is_string()) return false;
     const std::string path = j["texture"].get<std::string>();
-    AssetStore& assets = ctx.runtime->assets();
-    material->mainTexture = assets.Cached<Texture>("texture:" + path, [&] { return Texture::LoadPng(assets.PathOf(path)); });
+    material->mainTexture = LoadAssetTexture(*ctx.runtime, path);
     if (!material->mainTexture) ctx.Error("cannot load texture \"" + path + "\"");
   }
   out = std::move(material);

@@ -7,10 +7,13 @@
 
 #include <cstdint>
 
+#include "runtime/input/input_service.h"
 #include "runtime/log/log.h"
 #include "runtime/loop/runtime.h"
 #include "runtime/platform/window.h"
+#include "runtime/ui/font.h"
 #include "runtime/ui/gui_service.h"
+#include "runtime/ui/ui_service.h"
 
 namespace rt {
 
@@ -59,6 +62,10 @@ void DrawPanel(ImDrawList& list, const Rect& rect, ImU32 fill) {
   list.AddRect(Min(rect), Max(rect), kEdge, kRounding);
 }
 
+// The retained interface's text is laid out with the same font file; this size only sets how sharp its
+// glyphs are, since each line is drawn at its own size.
+constexpr float kRetainedFontBakeSize = 32.0f;
+
 }  // namespace
 
 ImGuiDrawer::ImGuiDrawer(Runtime& runtime, platform::Window& window) : runtime_(runtime) {
@@ -69,6 +76,7 @@ ImGuiDrawer::ImGuiDrawer(Runtime& runtime, platform::Window& window) : runtime_(
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  LoadRetainedFont(io);
   platformStarted_ = ImGui_ImplSDL2_InitForOpenGL(window.sdlWindow(), window.glContext());
   rendererStarted_ = platformStarted_ && ImGui_ImplOpenGL3_Init("#version 330 core");
   ready_ = platformStarted_ && rendererStarted_;
@@ -82,6 +90,12 @@ ImGuiDrawer::~ImGuiDrawer() {
   ImGui::DestroyContext(context_);
 }
 
+void ImGuiDrawer::LoadRetainedFont(ImGuiIO& io) {
+  io.Fonts->AddFontDefault();  // the immediate GUI keeps ImGui's own font
+  const std::filesystem::path path = Font::DefaultPath(runtime_);
+  if (!path.empty()) retainedFont_ = io.Fonts->AddFontFromFileTTF(path.string().c_str(), kRetainedFontBakeSize);
+}
+
 void ImGuiDrawer::HandleEvent(const SDL_Event& event) {
   if (!ready_) return;
   ImGui::SetCurrentContext(context_);
@@ -93,6 +107,10 @@ void ImGuiDrawer::Draw() {
   if (!ready_ || !gui) return;
   BeginImGuiFrame();
   ImDrawList& list = *ImGui::GetForegroundDrawList();
+  if (const UiService* ui = runtime_.GetService<UiService>())
+    for (const UiDrawItem& item : ui->DrawList()) DrawRetained(list, item);
+  if (const InputService* input = runtime_.GetService<InputService>(); input && input->touchControls().visible())
+    DrawTouchControls(list, input->touchControls());
   for (const GuiCommand& command : gui->Commands()) DrawCommand(list, command);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -132,6 +150,43 @@ void ImGuiDrawer::DrawCommand(ImDrawList& list, const GuiCommand& command) {
       break;
     }
   }
+}
+
+void ImGuiDrawer::DrawRetained(ImDrawList& list, const UiDrawItem& item) {
+  list.PushClipRect(Min(item.clip), Max(item.clip), true);
+  const Rect& r = item.rect;
+  const ImU32 color = ToImColor(item.color);
+  if (item.kind == UiDrawItem::Kind::Text) {
+    ImFont* font = retainedFont_ ? retainedFont_ : ImGui::GetFont();
+    list.AddText(font, item.fontSize, Min(r), color, item.text.c_str(), item.text.c_str() + item.text.size());
+  } else if (!item.texture || item.texture->width() <= 0 || item.texture->height() <= 0) {
+    list.AddRectFilled(Min(r), Max(r), color);
+  } else {
+    const GlTexture& picture = pictures_.Get(item.texture);
+    const ImTextureID id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(picture.id()));
+    // Texture rows run bottom-up, the GUI's top-down: the rectangle's top edge takes the larger v.
+    list.AddImage(id, Min(r), Max(r), ImVec2(item.uvMin.x, item.uvMax.y), ImVec2(item.uvMax.x, item.uvMin.y), color);
+  }
+  list.PopClipRect();
+}
+
+// Rings and discs, faint enough to play through: the stick where the finger holds it (or at rest), and
+// the jump button, brighter while pressed.
+void ImGuiDrawer::DrawTouchControls(ImDrawList& list, const TouchControls& controls) {
+  const float height = static_cast<float>(runtime_.screen().height);
+  const TouchControls::Layout layout =
+      TouchControls::LayoutFor(glm::vec2(static_cast<float>(runtime_.screen().width), height));
+  const auto gui = [height](glm::vec2 p) { return ImVec2(p.x, height - p.y); };
+  const glm::vec2 centre = controls.stickCentre().value_or(layout.stickRest);
+  const glm::vec2 knob = centre + controls.stick() * layout.stickRadius;
+  list.AddCircle(gui(centre), layout.stickRadius, IM_COL32(255, 255, 255, 90), 48, 3.0f);
+  list.AddCircleFilled(gui(knob), 0.4f * layout.stickRadius, IM_COL32(255, 255, 255, 110), 32);
+  const ImU32 jumpFill = controls.jumpHeld() ? IM_COL32(255, 255, 255, 140) : IM_COL32(255, 255, 255, 60);
+  list.AddCircleFilled(gui(layout.jumpCentre), layout.jumpRadius, jumpFill, 40);
+  const float r = 0.45f * layout.jumpRadius;  // an upward arrow
+  const ImVec2 c = gui(layout.jumpCentre);
+  list.AddTriangleFilled(ImVec2(c.x, c.y - r), ImVec2(c.x - r, c.y + 0.6f * r), ImVec2(c.x + r, c.y + 0.6f * r),
+                         IM_COL32(255, 255, 255, 200));
 }
 
 void ImGuiDrawer::DrawPicture(ImDrawList& list, const GuiCommand& command) {

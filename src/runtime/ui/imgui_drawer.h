@@ -1,5 +1,7 @@
-// Draws the immediate-mode GUI with Dear ImGui: each frame, the GuiService's recorded commands (boxes,
-// labels, buttons, windows), in their order, over the rendered world.
+// Draws the user interface with Dear ImGui over the rendered world: each frame, first the retained
+// interface's draw list (UiService: images and texts, canvas by canvas), then the GuiService's recorded
+// immediate-mode commands (boxes, labels, buttons, windows), in their order. The on-screen touch controls
+// come between the two, once a touch has been seen.
 //
 // Dear ImGui only draws here. Clicks are already resolved by the GuiService from the game's input, so the
 // GUI behaves the same with and without a window; ImGui is told never to touch the system cursor, which the
@@ -18,7 +20,9 @@
 #include "runtime/render/gl_texture.h"
 
 struct ImGuiContext;
+struct ImGuiIO;
 struct ImDrawList;
+struct ImFont;
 union SDL_Event;
 
 namespace rt {
@@ -26,6 +30,8 @@ namespace rt {
 class Runtime;
 class Texture;
 struct GuiCommand;
+struct UiDrawItem;
+class TouchControls;
 
 namespace platform {
 class Window;
@@ -51,12 +57,16 @@ class ImGuiDrawer : public Service {
   void BeginImGuiFrame();
   void DrawCommand(ImDrawList& list, const GuiCommand& command);
   void DrawPicture(ImDrawList& list, const GuiCommand& command);
+  void LoadRetainedFont(ImGuiIO& io);
+  void DrawRetained(ImDrawList& list, const UiDrawItem& item);
+  void DrawTouchControls(ImDrawList& list, const TouchControls& controls);
 
   Runtime& runtime_;
   ImGuiContext* context_ = nullptr;
   bool platformStarted_ = false;
   bool rendererStarted_ = false;
   bool ready_ = false;
+  ImFont* retainedFont_ = nullptr;
   GlCache<const Texture, GlTexture> pictures_;
 };
 
