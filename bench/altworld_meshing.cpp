@@ -1,6 +1,6 @@
 // The second world filling around its object, headless, in the shipped scene 4 with a load range of 80
 // (an 8 x 8 square: 64 chunks), the same seed every time, with 1, 2, 4 and 8 processors (work queue slots
-// and pool threads).
+// and pool threads); and at the shipped load range of 30 (9 chunks) with 1 and 8.
 //
 // Counters: chunks_per_s, the chunks listed per second of real time from the frame the world starts to
 // the last mesh applied; meshing_per_s, the same from the end of the frame in which the chunks computed
@@ -23,22 +23,25 @@
 
 namespace {
 
-constexpr std::size_t kChunks = 64;
 constexpr int kMaxFrames = 100000;
 
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// range(0): slots; range(1): the load range (80: 64 chunks; 30, as shipped: 9).
 void BM_AltworldFill(benchmark::State& state) {
   RegisterGameComponents();
+  const int loadRange = int(state.range(1));
+  const std::size_t side = std::size_t((2 * loadRange + 19) / 20);
+  const std::size_t kChunks = side * side;
   double fill = 0, meshing = 0, longest = 0, mapFrame = 0;
   for (auto _ : state) {
     rt::RuntimeConfig config;
     config.fixedFrameSeconds = 1.0 / 60.0;
     config.echoLog = false;
     config.processorCount = int(state.range(0));
-    config.fieldOverrides = {"World/World.loadRange=80", "World/World.seed=4242"};
+    config.fieldOverrides = {"World/World.loadRange=" + std::to_string(loadRange), "World/World.seed=4242"};
     rt::Runtime runtime(config);
     if (!runtime.LoadSceneNow(4)) {
       state.SkipWithError("scene 4 did not load");
@@ -73,7 +76,12 @@ void BM_AltworldFill(benchmark::State& state) {
   state.counters["longest_frame_ms"] = longest * 1000.0;
   state.counters["map_frame_ms"] = mapFrame * 1000.0;
 }
-BENCHMARK(BM_AltworldFill)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AltworldFill)
+    ->ArgsProduct({{1, 2, 4, 8}, {80}})
+    ->Args({1, 30})
+    ->Args({8, 30})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The pieces of one chunk's build, for the fill's breakdown: the map and the upload run on the main
 // thread, the face scan on a pool thread.

@@ -23,10 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "app/game_components.h"
 #include "core/chunk.h"
 #include "core/chunk_manager.h"
-#include "app/game_components.h"
 #include "runtime/loop/runtime.h"
+#include "runtime/testing/temp_folder.h"
 
 namespace {
 
@@ -36,22 +37,6 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int kSettledFrames = 60;  // no new first mesh for this long: the fill is done
 constexpr int kMaxFrames = 40000;
 constexpr int kIdleFrames = 600;
-
-class TempDataDir {
- public:
-  TempDataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "voxaria-bench-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TempDataDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // The shipped scene at spawn distance `distance`; `budgeted` false turns the frame budget off.
 rt::RuntimeConfig WorldConfig(const std::string& dataDir, int distance, bool budgeted) {
@@ -114,8 +99,8 @@ double Percentile(std::vector<double> values, double fraction) {
 }
 
 // A fresh world at `distance`, filled; null when the scene does not load.
-std::unique_ptr<rt::Runtime> FilledWorld(benchmark::State& state, const TempDataDir& data, int distance, bool budgeted,
-                                         Fill* fill) {
+std::unique_ptr<rt::Runtime> FilledWorld(benchmark::State& state, const rt::TempFolder& data, int distance,
+                                         bool budgeted, Fill* fill) {
   auto runtime = std::make_unique<rt::Runtime>(WorldConfig(data.path(), distance, budgeted));
   if (!runtime->LoadSceneNow(1)) {
     state.SkipWithError("the world scene did not load");
@@ -132,7 +117,7 @@ void BM_IdleFrame(benchmark::State& state) {
   double median = 0.0;
   int loaded = 0;
   for (auto _ : state) {
-    TempDataDir data;
+    rt::TempFolder data;
     Fill fill;
     const auto runtime = FilledWorld(state, data, distance, false, &fill);
     if (!runtime) return;
@@ -153,7 +138,7 @@ void BM_BudgetedFill(benchmark::State& state) {
   RegisterGameComponents();
   Fill budgeted, unbudgeted;
   for (auto _ : state) {
-    TempDataDir first, second;
+    rt::TempFolder first, second;
     if (!FilledWorld(state, first, distance, true, &budgeted)) return;
     if (!FilledWorld(state, second, distance, false, &unbudgeted)) return;
   }
@@ -175,7 +160,7 @@ void BM_Walk(benchmark::State& state) {
   RegisterGameComponents();
   std::vector<double> frames;
   for (auto _ : state) {
-    TempDataDir data;
+    rt::TempFolder data;
     auto runtime = std::make_unique<rt::Runtime>(WorldConfig(data.path(), 8, true));
     if (!runtime->LoadSceneNow(1)) {
       state.SkipWithError("the world scene did not load");

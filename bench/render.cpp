@@ -5,7 +5,6 @@
 //                  uploading over many frames, as at the start of a game), every frame drawn and shown.
 //   StillView:     the filled world from the player's place, nothing changing: the cost of drawing alone.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "runtime/platform/window.h"
 #include "runtime/platform/window_service.h"
 #include "runtime/render/gl_renderer.h"
+#include "runtime/testing/temp_folder.h"
 #include "runtime/ui/imgui_drawer.h"
 
 namespace {
@@ -26,26 +26,10 @@ namespace {
 constexpr int kMaxFillFrames = 3000;
 constexpr int kSettledFrames = 60;  // frames without an upload that count as a filled world
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "voxaria-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // The program's drawing set-up around one runtime: the window outlives the runtime's services.
 struct OffscreenWorld {
   std::unique_ptr<rt::platform::Window> window;
-  TempFolder data;
+  rt::TempFolder data;
   std::optional<rt::Runtime> runtime;
   rt::GlRenderer* renderer = nullptr;
 

@@ -29,6 +29,7 @@
 #include "runtime/physics/mesh_collider.h"
 #include "runtime/render/mesh.h"
 #include "runtime/render/mesh_filter.h"
+#include "runtime/testing/temp_folder.h"
 
 namespace {
 
@@ -37,22 +38,6 @@ using Voxaria::ChunkManager;
 
 constexpr int kSettledFrames = 60;  // no new first mesh for this long: the fill is done
 constexpr int kMaxFrames = 20000;
-
-class TempDataDir {
- public:
-  TempDataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "voxaria-bench-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TempDataDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 rt::RuntimeConfig WorldConfig(const std::string& dataDir, int targetFps) {
   rt::RuntimeConfig config;
@@ -129,7 +114,7 @@ void BM_ColdWorldFill(benchmark::State& state) {
   RegisterGameComponents();
   Fill fill;
   for (auto _ : state) {
-    TempDataDir data;
+    rt::TempFolder data;
     rt::Runtime runtime(WorldConfig(data.path(), targetFps));
     if (!runtime.LoadSceneNow(1)) {
       state.SkipWithError("the world scene did not load");
@@ -169,7 +154,7 @@ std::size_t MeshBytes(const rt::Mesh* mesh) {
 void BM_ChunkMemory(benchmark::State& state) {
   RegisterGameComponents();
   for (auto _ : state) {
-    TempDataDir data;
+    rt::TempFolder data;
     const std::size_t heapBefore = HeapInUse();
     rt::Runtime runtime(WorldConfig(data.path(), 0));
     if (!runtime.LoadSceneNow(1)) {

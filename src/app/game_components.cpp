@@ -3,6 +3,7 @@
 #include "altworld/altworld_components.h"
 #include "core/core_components.h"
 #include "meshing/meshing_components.h"
+#include "network/network_components.h"
 #include "persistence/persistence_components.h"
 #include "runtime/runtime_components.h"
 
@@ -11,5 +12,6 @@ void RegisterGameComponents() {
   RegisterCoreComponents();
   RegisterMeshingComponents();
   RegisterPersistenceComponents();
+  RegisterNetworkComponents();
   RegisterAltworldComponents();
 }

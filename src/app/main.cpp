@@ -11,6 +11,8 @@
 #include "runtime/input/scripted_input.h"
 #include "runtime/log/log.h"
 #include "runtime/loop/runtime.h"
+#include "runtime/net/enet_transport.h"
+#include "runtime/net/network.h"
 #include "runtime/platform/quit_signals.h"
 #include "runtime/platform/window.h"
 #include "runtime/scene/asset_store.h"
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
   std::unique_ptr<Desktop> desktop;
   rt::Runtime runtime(config);
   if (!CheckOverrides(runtime, cl->overrides)) return kBadCommandLine;
+  // Multiplayer over UDP; the scene decides whether this copy hosts, joins or plays alone.
+  runtime.AddService(std::make_unique<rt::Network>(runtime, rt::EnetTransportFactory()));
   if (!cl->inputScript.empty()) {
     std::unique_ptr<rt::ScriptedInput> script = rt::ScriptedInput::FromFile(cl->inputScript);
     if (!script) return kBadCommandLine;  // FromFile has said why

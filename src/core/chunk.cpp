@@ -12,8 +12,10 @@
 #include "core/engine.h"
 #include "core/grid_rounding.h"
 #include "core/position_text.h"
+#include "core/server_link.h"
 #include "core/terrain_generator.h"
 #include "runtime/log/log.h"
+#include "runtime/net/network.h"
 #include "runtime/platform/device.h"
 #include "runtime/render/mesh_filter.h"
 
@@ -61,8 +63,10 @@ struct WalkStep {
   int slot = -1;
 };
 
-// The network layer is not part of the game yet: no peer is a connected client.
-bool ConnectedAsClient() { return false; }
+bool ConnectedAsClient(rt::Runtime& runtime) {
+  const rt::Network* net = rt::Network::Of(runtime);
+  return net && net->isClient();
+}
 
 WalkStep NextStep(int& x, int& y, int& z, int s) {
   if (x < 0) return x += s, WalkStep{Slot(Direction::left)};
@@ -258,6 +262,8 @@ void Chunk::ClearVoxelData() { voxelData_.assign(std::size_t(squaredSideLength_)
 
 void Chunk::CreateVoxel() {
   GetNeighbors();
+  // A joined device shares the host's world: its voxels come from the host, never from its own seed.
+  if (ConnectedAsClient(runtime())) return AskServerOnce();
   if (Engine::SaveVoxelData && TryLoadVoxelData()) return;
   auto* generator = GetComponent<TerrainGenerator>();
   if (!generator) {
@@ -384,19 +390,34 @@ void Chunk::SaveChunkData() {
 }
 
 rt::Task Chunk::RequestVoxelData() {
-  if (Engine::EnableMultiplayer)
-    rt::Log::Warning(
-        "Voxaria: Chunk {}: the multiplayer client is not available; its voxels cannot be requested from a server.",
-        ChunkIndex.ToString());
   // Until the peer is a connected client no request can be open.
-  while (!ConnectedAsClient()) {
+  while (!ConnectedAsClient(runtime())) {
     CurrentChunkDataRequests = 0;
     co_await rt::NextFrame{};
   }
   const int limit = Engine::MaxChunkDataRequests;
   while (limit != 0 && CurrentChunkDataRequests >= limit) co_await rt::NextFrame{};
+  // The network object follows the connection from the host; the request goes through it.
+  while (!NetworkServerLink() && ConnectedAsClient(runtime())) co_await rt::NextFrame{};
+  ServerLink* link = NetworkServerLink();
+  if (!link) {
+    rt::Log::Warning("Voxaria: Chunk {}: the connection went before its voxels could be requested.",
+                     ChunkIndex.ToString());
+    dataRequested_ = false;
+    co_return;
+  }
   ++CurrentChunkDataRequests.get();
-  // The remote call "SendVoxelData" goes to the server here once the multiplayer client exists.
+  link->RequestChunkData(ChunkIndex);
+}
+
+void Chunk::AskServerOnce() {
+  if (std::exchange(dataRequested_, true)) return;
+  StartTask(RequestVoxelData());
+}
+
+ServerLink* NetworkServerLink() {
+  const rt::Object* network = Engine::VoxariaNetwork->get();
+  return network ? network->GetComponent<ServerLink>() : nullptr;
 }
 
 // ---- position conversions ----

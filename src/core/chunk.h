@@ -143,8 +143,9 @@ class Chunk : public rt::Component {
   void OnUpdate() override;
   // After every frame: timeout, rebuild, removal, in that order.
   void OnLateUpdate() override;
-  // For a client that takes this chunk's voxels from the server: waits for a connection and a free
-  // request slot, then asks. Run it with StartTask on the chunk.
+  // For a client that takes this chunk's voxels from the server: waits for a connection, a free request
+  // slot and the network object, then asks. Run it with StartTask on the chunk. A joined device's
+  // CreateVoxel starts it (once per chunk); the answer fills the chunk and sets VoxelsDone.
   rt::Task RequestVoxelData();
 
   // ---- position conversions ----
@@ -170,6 +171,7 @@ class Chunk : public rt::Component {
   void LogOutside(int x, int y, int z, std::string_view operation) const;
 
   rt::Task AddToQueueWhenReadyRoutine();
+  void AskServerOnce();
   bool PresentNeighboursHaveVoxels() const;
   void CountLifetime();
   void RebuildIfFlagged();
@@ -183,6 +185,7 @@ class Chunk : public rt::Component {
   // The readiness routine that is waiting, if any: a second start while it waits adds nothing it would
   // not do itself.
   rt::TaskId readinessTask_ = 0;
+  bool dataRequested_ = false;  // a joined device has asked the server for this chunk's voxels
 };
 
 }  // namespace Voxaria

@@ -2,17 +2,24 @@
 
 #include "core/chunk_manager.h"
 #include "core/engine.h"
+#include "core/server_link.h"
 
 namespace Voxaria {
 
 namespace {
-// The network layer is not part of the game yet: a multiplayer world is neither connected nor hosting.
-bool ConnectedOrHosting() { return false; }
+
+bool ConnectedOrHosting(rt::Runtime& runtime) {
+  const rt::Network* net = rt::Network::Of(runtime);
+  return net && (net->isClient() || net->isServer());
+}
+
+bool Tracking() { return Engine::EnableMultiplayer && Engine::MultiplayerTrackPosition; }
+
 }  // namespace
 
 bool ChunkLoader::Working() const {
   if (!Engine::Initialized || !ChunkManager::Initialized) return false;
-  return !Engine::EnableMultiplayer || ConnectedOrHosting();
+  return !Engine::EnableMultiplayer || ConnectedOrHosting(runtime());
 }
 
 void ChunkLoader::OnUpdate() {
@@ -23,9 +30,26 @@ void ChunkLoader::OnUpdate() {
   // The first working frame always counts as a change: there is no last chunk yet.
   if (!currentChunkIndex->IsEqual(lastChunkIndex)) {
     ChunkManager::SpawnChunks(currentChunkIndex->x, currentChunkIndex->y, currentChunkIndex->z);
-    // With position tracking the multiplayer client reports the new chunk to the server here.
+    if (Tracking())
+      if (ServerLink* link = NetworkServerLink()) link->ReportPosition(*currentChunkIndex);
   }
   lastChunkIndex = currentChunkIndex;
+}
+
+void ChunkLoader::OnConnectedToServer() {
+  if (Tracking()) StartTask(InitialPositionUpdate());
+}
+
+rt::Task ChunkLoader::InitialPositionUpdate() {
+  for (;;) {
+    ServerLink* link = NetworkServerLink();
+    if (link && currentChunkIndex) {
+      link->ReportPosition(*currentChunkIndex);
+      link->ReportRange(Engine::ChunkSpawnDistance);
+      co_return;
+    }
+    co_await rt::EndOfFrame{};
+  }
 }
 
 }  // namespace Voxaria

@@ -108,7 +108,7 @@ void Voxel::ChangeBlock(const VoxelInfo& voxelInfo, std::uint16_t voxelId) {
 
 // ---- relayed block edits ----
 
-void Voxel::PlaceBlockMultiplayer(const VoxelInfo& voxelInfo, std::uint16_t voxelId, const NetworkPlayer& sender) {
+void Voxel::PlaceBlockMultiplayer(const VoxelInfo& voxelInfo, std::uint16_t voxelId, const rt::NetworkPlayer& sender) {
   voxelInfo.SetVoxel(voxelId, true);
   RaiseOnHandlerOf(voxelId, [&](VoxelEvents& handler) {
     handler.OnBlockPlace(voxelInfo);
@@ -116,7 +116,7 @@ void Voxel::PlaceBlockMultiplayer(const VoxelInfo& voxelInfo, std::uint16_t voxe
   });
 }
 
-void Voxel::DestroyBlockMultiplayer(const VoxelInfo& voxelInfo, const NetworkPlayer& sender) {
+void Voxel::DestroyBlockMultiplayer(const VoxelInfo& voxelInfo, const rt::NetworkPlayer& sender) {
   const TemporaryHandlerCopy copy(voxelInfo.GetVoxel());
   if (VoxelEvents* handler = copy.handler()) {
     handler->OnBlockDestroy(voxelInfo);
@@ -125,7 +125,7 @@ void Voxel::DestroyBlockMultiplayer(const VoxelInfo& voxelInfo, const NetworkPla
   voxelInfo.SetVoxel(0, true);
 }
 
-void Voxel::ChangeBlockMultiplayer(const VoxelInfo& voxelInfo, std::uint16_t voxelId, const NetworkPlayer& sender) {
+void Voxel::ChangeBlockMultiplayer(const VoxelInfo& voxelInfo, std::uint16_t voxelId, const rt::NetworkPlayer& sender) {
   voxelInfo.SetVoxel(voxelId, true);
   RaiseOnHandlerOf(voxelId, [&](VoxelEvents& handler) {
     handler.OnBlockChange(voxelInfo);

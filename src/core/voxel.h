@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/voxel_id.h"
+#include "runtime/net/network_player.h"
 #include "runtime/object/object.h"
 #include "runtime/render/mesh_file.h"
 
@@ -24,8 +25,6 @@ class Mesh;
 class VoxelInfo;
 
 namespace Voxaria {
-
-struct NetworkPlayer;
 
 enum class Transparency : int { solid = 0, semiTransparent = 1, transparent = 2 };
 enum class ColliderType : int { cube = 0, mesh = 1, none = 2 };
@@ -66,9 +65,10 @@ class Voxel : public rt::Component {
   static void ChangeBlock(const VoxelInfo& voxelInfo, std::uint16_t voxelId);
   // Edits the server relayed: always applied here, whatever the multiplayer switch says. The handler hears
   // the local event first and the multiplayer one second.
-  static void PlaceBlockMultiplayer(const VoxelInfo& voxelInfo, std::uint16_t voxelId, const NetworkPlayer& sender);
-  static void DestroyBlockMultiplayer(const VoxelInfo& voxelInfo, const NetworkPlayer& sender);
-  static void ChangeBlockMultiplayer(const VoxelInfo& voxelInfo, std::uint16_t voxelId, const NetworkPlayer& sender);
+  static void PlaceBlockMultiplayer(const VoxelInfo& voxelInfo, std::uint16_t voxelId, const rt::NetworkPlayer& sender);
+  static void DestroyBlockMultiplayer(const VoxelInfo& voxelInfo, const rt::NetworkPlayer& sender);
+  static void ChangeBlockMultiplayer(const VoxelInfo& voxelInfo, std::uint16_t voxelId,
+                                     const rt::NetworkPlayer& sender);
 };
 
 }  // namespace Voxaria

@@ -5,7 +5,6 @@
 // template (TemporaryHandlerCopy below); the camera events sender calls the handler on its own object.
 //
 // Contents:
-//   NetworkPlayer        who made a relayed edit
 //   VoxelEvents          the handler base, twelve events that do nothing unless overridden
 //   TemporaryHandlerCopy the short-lived template copy that receives one event
 #pragma once
@@ -13,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "runtime/net/network_player.h"
 #include "runtime/object/handle.h"
 #include "runtime/object/object.h"
 
@@ -20,11 +20,8 @@ class VoxelInfo;
 
 namespace Voxaria {
 
-// The player who made an edit that the server relays, as the network layer numbers its connections.
-struct NetworkPlayer {
-  int id = 0;
-  bool operator==(const NetworkPlayer&) const = default;
-};
+// The player who made an edit that the server relays: the network layer's player handle.
+using rt::NetworkPlayer;
 
 class VoxelEvents : public rt::Component {
  public:

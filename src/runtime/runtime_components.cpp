@@ -1,5 +1,6 @@
 #include "runtime/runtime_components.h"
 
+#include "runtime/net/network.h"
 #include "runtime/object/component_registry.h"
 #include "runtime/physics/box_collider.h"
 #include "runtime/physics/capsule_collider.h"
@@ -34,6 +35,7 @@ void RegisterRuntimeComponents() {
   registry.Register<CapsuleCollider>();
   registry.Register<MeshCollider>();
   registry.Register<Rigidbody>();
+  registry.Register<NetworkView>();
   registry.Register<Canvas>();
   registry.Register<RectTransform>();
   registry.Register<Image>();

@@ -234,9 +234,6 @@ TEST_F(ChunkLifeTest, RequestsWaitForAConnectionWithTheCounterAtZero) {
   Chunk& chunk = SpawnFilled({0, 0, 0});
   Chunk::CurrentChunkDataRequests = 3;
   chunk.StartTask(chunk.RequestVoxelData());
-  EXPECT_TRUE(Logged(rt::LogLevel::Warning,
-                     "Voxaria: Chunk 0,0,0: the multiplayer client is not available; its voxels cannot be "
-                     "requested from a server."));
   EXPECT_EQ(Chunk::CurrentChunkDataRequests.get(), 0);
   runtime.StepFrames(2);
   EXPECT_EQ(Chunk::CurrentChunkDataRequests.get(), 0);

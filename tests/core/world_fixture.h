@@ -23,12 +23,10 @@
 #include "meshing/chunk_mesh_creator.h"
 #include "persistence/chunk_data_files.h"
 #include "runtime/physics/mesh_collider.h"
-#include "runtime/render/material.h"
 #include "runtime/render/mesh_filter.h"
-#include "runtime/render/mesh_renderer.h"
-#include "runtime/scene/asset_store.h"
 #include "runtime/time/clock.h"
 #include "support/game_test.h"
+#include "support/small_world.h"
 
 namespace world_fixture {
 
@@ -72,21 +70,21 @@ class WorldTest : public GameTest {
   WorldTest() {
     rt::ComponentRegistry::Instance().Register<world_fixture::FloorGenerator>();
     Voxaria::Engine::WorldSeed = 7;  // no seed file needed
-    engineTemplate_ = &AddTemplate("engine", "Engine");
-    settings = &engineTemplate_->AddComponent<Voxaria::Engine>();
-    templateManager_ = &engineTemplate_->AddComponent<Voxaria::ChunkManager>();
-    templateManager_->ChunkObject = &MakeChunkTemplate();
+    const small_world::EngineTemplate engine = small_world::AddEngineTemplate(runtime, {.chunkSideLength = S,
+                                                                                        .chunkSpawnDistance = 1,
+                                                                                        .heightRange = 0,
+                                                                                        .chunkDespawnDistance = 0,
+                                                                                        .targetFps = 0,
+                                                                                        .textureUnit = 0.25f,
+                                                                                        .generateMeshes = true,
+                                                                                        .generateColliders = true});
+    engineTemplate_ = engine.object;
+    settings = engine.settings;
+    templateManager_ = engine.manager;
+    templateManager_->ChunkObject = &small_world::AddChunkTemplate<world_fixture::FloorGenerator>(
+        runtime, {.saveFiles = true, .meshCollider = true});
     settings->lBlocks = {&Block(0, Voxaria::Transparency::semiTransparent), &Block(1),
                          &Block(2, Voxaria::Transparency::transparent)};
-    settings->lChunkSideLength = S;
-    settings->lChunkSpawnDistance = 1;
-    settings->lHeightRange = 0;
-    settings->lChunkDespawnDistance = 0;
-    settings->lTargetFPS = 0;
-    settings->lMaxChunkSaves = 10;
-    settings->lGenerateMeshes = true;
-    settings->lGenerateColliders = true;
-    settings->lTextureUnit = 0.25f;
   }
 
   // Creates the engine object: the world and the chunk manager start inside this call.
@@ -128,27 +126,8 @@ class WorldTest : public GameTest {
   Voxaria::ChunkManager* manager = nullptr;  // the live one, once started
 
  private:
-  rt::Object& AddTemplate(const std::string& key, const std::string& name) {
-    return runtime.assets().AddTemplate(key, std::make_unique<rt::Object>(runtime, name));
-  }
   rt::Object& Block(int id, Voxaria::Transparency transparency = Voxaria::Transparency::solid) {
-    rt::Object& block = AddTemplate("block_" + std::to_string(id), "block_" + std::to_string(id));
-    Voxaria::Voxel& type = block.AddComponent<Voxaria::Voxel>();
-    type.VTransparency = transparency;
-    type.VTexture = {{float(id), 0.0f}};
-    return block;
-  }
-  rt::Object& MakeChunkTemplate() {
-    rt::Object& chunk = AddTemplate("chunk", "Chunk");
-    chunk.AddComponent<Voxaria::Chunk>();
-    chunk.AddComponent<Voxaria::ChunkMeshCreator>();
-    chunk.AddComponent<Voxaria::ChunkDataFiles>();
-    chunk.AddComponent<world_fixture::FloorGenerator>();
-    chunk.AddComponent<rt::MeshFilter>();
-    auto& renderer = chunk.AddComponent<rt::MeshRenderer>();
-    for (int i = 0; i < 2; ++i) renderer.sharedMaterials.push_back(std::make_shared<rt::Material>());
-    chunk.AddComponent<rt::MeshCollider>();
-    return chunk;
+    return small_world::AddBlock(runtime, id, small_world::CellBlock(id, transparency));
   }
 
   rt::Object* engineTemplate_ = nullptr;

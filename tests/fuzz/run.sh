@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of the chunk data and region file decoders in build-fuzz/ and runs them.
+# Builds the fuzz targets of the chunk data, region file and network message decoders in build-fuzz/ and runs them.
 #
 # With clang and libFuzzer each target fuzzes for FUZZ_SECONDS (default 30), seeded from its corpus in
 # tests/fuzz/corpus/; new inputs go to build-fuzz/corpus-<name>/ so the checked-in corpus stays small,
@@ -12,7 +12,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${BUILD_DIR:-$root/build-fuzz}"
 seconds="${FUZZ_SECONDS:-30}"
-targets=(chunk_data region_file)
+targets=(chunk_data region_file net_message)
 
 generator=()
 if command -v ninja >/dev/null; then generator=(-G Ninja); fi

@@ -6,9 +6,7 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <utility>
 
 #include "core/chunk.h"
 #include "core/chunk_manager.h"
@@ -18,9 +16,7 @@
 #include "meshing/flat_terrain_generator.h"
 #include "persistence/chunk_data_files.h"
 #include "runtime/loop/runtime.h"
-#include "runtime/render/material.h"
-#include "runtime/render/mesh_renderer.h"
-#include "runtime/scene/asset_store.h"
+#include "support/small_world.h"
 
 namespace save_test_world {
 
@@ -33,24 +29,15 @@ struct Settings {
 class World {
  public:
   explicit World(rt::Runtime& runtime, Settings settings = {}) : runtime_(runtime) {
-    engineTemplate_ = &AddTemplate("engine", "Engine");
-    auto& engine = engineTemplate_->AddComponent<Voxaria::Engine>();
-    auto& manager = engineTemplate_->AddComponent<Voxaria::ChunkManager>();
-    chunkTemplate_ = &AddTemplate("chunk", "Chunk");
-    chunkTemplate_->AddComponent<Voxaria::Chunk>();
-    chunkTemplate_->AddComponent<Voxaria::ChunkDataFiles>();
-    chunkTemplate_->AddComponent<Voxaria::FlatTerrainGenerator>();
-    chunkTemplate_->AddComponent<rt::MeshRenderer>().sharedMaterials.push_back(std::make_shared<rt::Material>());
-    manager.ChunkObject = chunkTemplate_;
-    engine.lBlocks = {&Block(0, Voxaria::Transparency::semiTransparent), &Block(1), &Block(2)};
-    engine.lChunkSideLength = settings.chunkSideLength;
-    engine.lChunkSpawnDistance = 4;
-    engine.lHeightRange = 2;
-    engine.lChunkDespawnDistance = 3;
-    engine.lTargetFPS = 60;
-    engine.lMaxChunkSaves = settings.maxChunkSaves;
-    engine.lSaveVoxelData = settings.saveVoxelData;
-    engine.lTextureUnit = 0.0625f;
+    const small_world::EngineTemplate engine =
+        small_world::AddEngineTemplate(runtime, {.chunkSideLength = settings.chunkSideLength,
+                                                 .maxChunkSaves = settings.maxChunkSaves,
+                                                 .saveVoxelData = settings.saveVoxelData});
+    engineTemplate_ = engine.object;
+    chunkTemplate_ = &small_world::AddChunkTemplate<Voxaria::FlatTerrainGenerator>(
+        runtime, {.mesher = false, .saveFiles = true, .materials = 1});
+    engine.manager->ChunkObject = chunkTemplate_;
+    engine.settings->lBlocks = {&Block(0, Voxaria::Transparency::semiTransparent), &Block(1), &Block(2)};
   }
 
   // Creates the engine object: the world starts inside this call.
@@ -73,15 +60,8 @@ class World {
   }
 
  private:
-  rt::Object& AddTemplate(const std::string& key, const std::string& name) {
-    return runtime_.assets().AddTemplate(key, std::make_unique<rt::Object>(runtime_, name));
-  }
   rt::Object& Block(int id, Voxaria::Transparency transparency = Voxaria::Transparency::solid) {
-    rt::Object& block = AddTemplate("block_" + std::to_string(id), "block_" + std::to_string(id));
-    auto& type = block.AddComponent<Voxaria::Voxel>();
-    type.VTransparency = transparency;
-    type.VTexture = {{float(id), 0.0f}};
-    return block;
+    return small_world::AddBlock(runtime_, id, small_world::CellBlock(id, transparency));
   }
 
   rt::Runtime& runtime_;

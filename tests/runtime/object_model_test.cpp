@@ -6,6 +6,7 @@
 
 #include "runtime/loop/per_runtime.h"
 #include "runtime/scene/asset_store.h"
+#include "runtime/testing/temp_folder.h"
 #include "runtime/testing/test_runtime.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST(Instantiate, CopiesFieldsAndPointsInnerReferencesAtTheCopy) {
   rootSpeed.label = "fast";
   rootSpeed.steps = {1, 2, 3};
   rt::Object& outside = runtime.CreateObject("outside");
-  rootSpeed.peer = rt::Handle<Speed>(rootSpeed);     // points into the template
+  rootSpeed.peer = rt::Handle<Speed>(rootSpeed);       // points into the template
   rootSpeed.target = rt::Handle<rt::Object>(outside);  // points outside it
   rt::Object& t = runtime.assets().AddTemplate("thing", std::move(templ));
   (void)child;
@@ -154,21 +155,20 @@ class SceneFiles : public ::testing::Test {
  protected:
   SceneFiles() {
     rt::ComponentRegistry::Instance().Register<Speed>();
-    dir = std::filesystem::temp_directory_path() / ("voxaria-scene-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir / "scenes");
     std::filesystem::create_directories(dir / "templates");
     Write("scenes/list.json", R"({"scenes": ["zero", "one"]})");
     Write("templates/mover.json", R"({"name": "Mover", "components": [{"type": "Test.Speed", "fields": {"value": 1.5}}],
                                      "children": [{"name": "Arm"}]})");
-    Write("scenes/zero.json", R"({"objects": [{"name": "A", "components": [{"type": "Test.Speed", "fields": {"target": "B/Arm"}}]},
+    Write("scenes/zero.json",
+          R"({"objects": [{"name": "A", "components": [{"type": "Test.Speed", "fields": {"target": "B/Arm"}}]},
                                               {"template": "mover", "name": "B", "position": [1, 2, 3]}]})");
     Write("scenes/one.json", R"({"objects": [{"name": "C"}]})");
   }
-  ~SceneFiles() override { std::filesystem::remove_all(dir); }
   void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
   rt::TestRuntimeOptions Options() const { return {dir, false}; }
-  std::filesystem::path dir;
+  const rt::TempFolder folder;
+  const std::filesystem::path dir = folder.path();
 };
 
 TEST_F(SceneFiles, LoadsObjectsTemplatesAndPathReferences) {
@@ -203,7 +203,9 @@ TEST_F(SceneFiles, OverridesSetFieldsAndBadFilesAreReportedNotFatal) {
   rt::RuntimeConfig unused;
   (void)unused;
   rt::TestRuntime runtime(Options());
-  Write("scenes/zero.json", R"({"objects": [{"name": "A", "components": [{"type": "Test.Speed", "fields": {"value": "fast", "nope": 1}}]}]})");
+  Write(
+      "scenes/zero.json",
+      R"({"objects": [{"name": "A", "components": [{"type": "Test.Speed", "fields": {"value": "fast", "nope": 1}}]}]})");
   ASSERT_TRUE(runtime.LoadSceneNow(0));
   EXPECT_TRUE(runtime.logger().Contains(rt::LogLevel::Error, "zero.json: bad value for Test.Speed.value on \"A\""));
   EXPECT_TRUE(runtime.logger().Contains(rt::LogLevel::Error, "zero.json: Test.Speed has no field \"nope\""));

@@ -19,6 +19,16 @@ struct RayCase {
   float distance;
 };
 
+// Casts the case's ray, which must meet something, and checks where: the hit, for further checks.
+RaycastHit ExpectMet(const RayCase& c, float tolerance) {
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast(Ray{c.origin, c.direction}, hit));
+  ExpectNear(hit.point, c.point, tolerance, "point");
+  ExpectNear(hit.normal, c.normal, tolerance, "normal");
+  EXPECT_NEAR(hit.distance, c.distance, tolerance);
+  return hit;
+}
+
 class RaycastTest : public PhysicsTest {};
 
 // A 2 x 4 x 6 box at (10, 0, 0), turned 90 degrees about y: its x extent becomes 6 and its z extent 2.
@@ -34,11 +44,7 @@ TEST_F(RaycastTest, BoxHitGivesPointNormalDistanceAndObject) {
   };
   for (const RayCase& c : cases) {
     SCOPED_TRACE(c.what);
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(Ray{c.origin, c.direction}, hit));
-    ExpectNear(hit.point, c.point, 1e-3f, "point");
-    ExpectNear(hit.normal, c.normal, 1e-3f, "normal");
-    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    const RaycastHit hit = ExpectMet(c, 1e-3f);
     EXPECT_EQ(hit.object(), &box);
     EXPECT_EQ(hit.collider, box.GetComponent<BoxCollider>());
   }
@@ -63,11 +69,7 @@ TEST_F(RaycastTest, SphereAndCapsuleAreMetOnTheirSurface) {
   };
   for (const RayCase& c : cases) {
     SCOPED_TRACE(c.what);
-    RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(Ray{c.origin, c.direction}, hit));
-    ExpectNear(hit.point, c.point, 2e-3f, "point");
-    ExpectNear(hit.normal, c.normal, 2e-3f, "normal");
-    EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+    ExpectMet(c, 2e-3f);
   }
 }
 

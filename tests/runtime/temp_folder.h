@@ -1,8 +1,5 @@
-// A fresh, empty folder for one test, removed with everything in it when the test ends.
+// A fresh, empty folder for one test (the runtime's TempFolder) and test-side file access.
 #pragma once
-
-#include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,28 +7,11 @@
 #include <string>
 #include <system_error>
 
+#include "runtime/testing/temp_folder.h"
+
 namespace rt::testing_support {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "voxaria-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary folder";
-    path_ = pattern;
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempFolder = rt::TempFolder;
 
 // Test-side file access, independent of the code under test.
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {

@@ -1,6 +1,7 @@
 // Fixture for tests of game components: a test runtime (exact frames, captured log, temporary data
 // folder) with the component types of the world registered: the runtime's, core's, the mesher's and the
-// save files' (the chunk template carries all of them).
+// save files' (the chunk template carries all of them), and the multiplayer start-up's (the world scene
+// carries it).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "core/core_components.h"
 #include "meshing/meshing_components.h"
+#include "network/network_components.h"
 #include "persistence/persistence_components.h"
 #include "runtime/runtime_components.h"
 #include "runtime/testing/test_runtime.h"
@@ -28,6 +30,7 @@ class GameTest : public ::testing::Test {
     RegisterCoreComponents();
     RegisterMeshingComponents();
     RegisterPersistenceComponents();
+    RegisterNetworkComponents();
     return {};
   }
 };

@@ -121,6 +121,12 @@ Object& AssetStore::AddTemplate(std::string name, std::unique_ptr<Object> object
   return ref;
 }
 
+std::string AssetStore::TemplateName(const Object& root) const {
+  for (const auto& [name, object] : templates_)
+    if (object.get() == &root) return name;
+  return {};
+}
+
 Object* AssetStore::Template(std::string_view name) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
   if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {

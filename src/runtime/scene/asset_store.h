@@ -39,6 +39,8 @@ class AssetStore {
   Object* Template(std::string_view name);
   // A template made in code (tests, generated content) under a name.
   Object& AddTemplate(std::string name, std::unique_ptr<Object> object);
+  // The name a loaded template's root is kept under; empty for any other object.
+  std::string TemplateName(const Object& root) const;
 
   // A shared asset loaded once per key (a texture by its path, a mesh file...): `load` runs on first use.
   template <class T, class Load>

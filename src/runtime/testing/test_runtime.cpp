@@ -1,27 +1,6 @@
 #include "runtime/testing/test_runtime.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <string>
-#include <system_error>
-
 namespace rt {
-
-namespace detail {
-TempFolder::TempFolder() {
-  static std::atomic<int> counter{0};
-  std::error_code ec;
-  path = std::filesystem::temp_directory_path(ec) /
-         ("voxaria-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(path, ec);
-  std::filesystem::create_directories(path, ec);
-}
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path, ec);
-}
-}  // namespace detail
 
 namespace {
 RuntimeConfig MakeConfig(const TestRuntimeOptions& options, const std::filesystem::path& dataFolder) {
@@ -36,7 +15,7 @@ RuntimeConfig MakeConfig(const TestRuntimeOptions& options, const std::filesyste
 }
 }  // namespace
 
-TestRuntime::TestRuntime(TestRuntimeOptions options) : Runtime(MakeConfig(options, path)) {
+TestRuntime::TestRuntime(TestRuntimeOptions options) : Runtime(MakeConfig(options, TempFolder::path())) {
   logger().SetCapture(true);
   workClock_ = std::make_shared<ManualClock>();
   SetWorkClock(workClock_);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "runtime/loop/runtime.h"
+#include "runtime/testing/temp_folder.h"
 
 namespace rt {
 
@@ -20,16 +21,8 @@ struct TestRuntimeOptions {
   int processorCount = 0;  // the background work's thread count; 0: the device's
 };
 
-namespace detail {
-// A base so that the folder outlives the runtime, whose shutdown may still write into it.
-struct TempFolder {
-  TempFolder();
-  ~TempFolder();
-  std::filesystem::path path;
-};
-}  // namespace detail
-
-class TestRuntime : private detail::TempFolder, public Runtime {
+// The data folder is a base so that it outlives the runtime, whose shutdown may still write into it.
+class TestRuntime : private TempFolder, public Runtime {
  public:
   explicit TestRuntime(TestRuntimeOptions options = {});
 
@@ -38,7 +31,7 @@ class TestRuntime : private detail::TempFolder, public Runtime {
   void Step(double seconds);
   void StepFrames(int frames, double secondsPerFrame = 1.0 / 60.0);
 
-  const std::filesystem::path& dataFolder() const { return path; }
+  const std::filesystem::path& dataFolder() const { return TempFolder::path(); }
   // The clock budget stopwatches read; advance it to simulate work taking time.
   ManualClock& manualWorkClock() { return *workClock_; }
 

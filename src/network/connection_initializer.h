@@ -1,0 +1,48 @@
+// Opens the multiplayer connection once, when the world starts: hosts a game on this device or joins the
+// game another device hosts. On the host it then creates the network object, replicated to every peer.
+//
+// A failure to host or to join is logged by the network layer and shown on screen for a while.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/net/network.h"
+#include "runtime/object/object.h"
+
+namespace Voxaria {
+
+class ConnectionInitializer : public rt::Component, public rt::NetworkEvents {
+ public:
+  static constexpr std::string_view kTypeName = "Voxaria.ConnectionInitializer";
+  static void Describe(rt::FieldTable<ConnectionInitializer>& f);
+
+  bool ConnectToServerOnAwake = false;
+  bool StartServerOnAwake = false;  // wins over ConnectToServerOnAwake
+  int Port = 0;
+  int MaxConnections = 0;
+  std::string ServerIP;
+  std::string ServerPassword;
+  rt::Handle<rt::Object> VoxariaNetworkPrefab;
+  bool UseNat = false;
+
+  // The one-shot start, in the first frame's after-frame step; the component then disables itself.
+  void OnLateUpdate() override;
+  // Bound to buttons.
+  void StartServer();
+  void ConnectToServer();
+
+  void OnServerInitialized() override;
+  void OnFailedToConnect(rt::NetworkFailure failure) override;
+};
+
+// Shows why hosting or joining failed, for a few seconds, then goes.
+class ConnectionFailureNotice : public rt::Component {
+ public:
+  static constexpr std::string_view kTypeName = "Voxaria.ConnectionFailureNotice";
+  static constexpr float kSeconds = 8.0f;
+  std::string text;
+  void OnGui() override;
+};
+
+}  // namespace Voxaria

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Two copies of the game on 127.0.0.1: one hosts, the other joins. The joined copy takes its world from the
+# host: a picture of it shows terrain, and it writes no file of the world. When it quits the host hears of
+# it, and the host's next save still succeeds.
+set -u
+
+voxaria="${1:?usage: multiplayer.sh PATH_TO_VOXARIA}"
+work="$(mktemp -d)"
+host_pid=""
+cleanup() {
+  [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib/run_voxaria.sh"
+
+port=$((30000 + $$ % 20000))
+mp=(--set Engine/Voxaria.Engine.lEnableMultiplayer=true --set Engine/Voxaria.Engine.lMultiplayerTrackPosition=true
+    --set "Network/Voxaria.ConnectionInitializer.Port=$port")
+
+# The host presses V (the instant save) every 100 frames until it is stopped or its frames run out.
+for f in $(seq 100 100 60000); do printf 'frame %d down v\nframe %d up v\n' "$f" $((f + 1)); done >"$work/host-input.txt"
+"$voxaria" --headless --scene 1 --frames 60100 --dt 0.02 --data-dir "$work/host" "${mp[@]}" \
+  --set Network/Voxaria.ConnectionInitializer.StartServerOnAwake=true --input-script "$work/host-input.txt" \
+  2>"$work/host.log" &
+host_pid=$!
+
+# wait_for FILE TEXT SECONDS: until a line of FILE holds TEXT; false when the time runs out.
+wait_for() {
+  for _ in $(seq 1 $((10 * $3))); do
+    grep -qF -- "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+if ! wait_for "$work/host.log" "info: Network: hosting on port $port" 60; then
+  fail "host: it did not start hosting"
+  tail -n 20 "$work/host.log"
+  exit 1
+fi
+
+if run_voxaria client --headless --scene 1 --frames 900 --dt 0.02 --data-dir "$work/client" "${mp[@]}" \
+  --set Network/Voxaria.ConnectionInitializer.ConnectToServerOnAwake=true --screenshot "$work/client.png"; then
+  grep -qx 'info: VoxariaClient: Connected to server.' "$work/client.log" || fail "client: it did not connect"
+  if [ -n "$(find "$work/client" -name '*,.region' 2>/dev/null)" ]; then fail "client: it wrote region files"; fi
+  # Sky where the host's terrain should be: the client got no chunk data.
+  python3 - "$work/client.png" <<'PY' || fail "client: its picture shows no terrain"
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+width, height = struct.unpack(">II", data[16:24])
+pos, idat = 8, b""
+while pos < len(data):
+    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    if kind == b"IDAT":
+        idat += data[pos + 8:pos + 8 + length]
+    pos += 12 + length
+raw = zlib.decompress(idat)
+stride = 1 + width * 4 if len(raw) == height * (1 + width * 4) else 1 + width * 3
+bpp = (stride - 1) // width
+rows, previous = [], bytearray(stride - 1)
+for y in range(height):
+    kind, line = raw[y * stride], bytearray(raw[y * stride + 1:(y + 1) * stride])
+    for i in range(len(line)):
+        left = line[i - bpp] if i >= bpp else 0
+        up, ul = previous[i], previous[i - bpp] if i >= bpp else 0
+        if kind == 1: line[i] = (line[i] + left) & 255
+        elif kind == 2: line[i] = (line[i] + up) & 255
+        elif kind == 3: line[i] = (line[i] + (left + up) // 2) & 255
+        elif kind == 4:
+            p = left + up - ul
+            pa, pb, pc = abs(p - left), abs(p - up), abs(p - ul)
+            line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else ul)) & 255
+    rows.append(line)
+    previous = line
+# The lower half of the picture looks down on the ground; count the pixels that are not the sky's blue.
+ground = sum(1 for line in rows[height // 2:] for x in range(0, len(line), bpp) if line[x + 2] < 200)
+sys.exit(0 if ground > width * height // 8 else 1)
+PY
+fi
+
+if wait_for "$work/host.log" "info: Network: player 1 left." 30; then
+  left_line=$(grep -nF "info: Network: player 1 left." "$work/host.log" | head -n 1 | cut -d: -f1)
+  saved=0
+  for _ in $(seq 1 300); do
+    if tail -n +"$left_line" "$work/host.log" | grep -qx 'info: Voxaria: World saved successfully. (Instant)'; then
+      saved=1
+      break
+    fi
+    sleep 0.1
+  done
+  [ "$saved" -eq 1 ] || fail "host: no save after the client left"
+  [ -n "$(find "$work/host/Worlds" -name '*,.region')" ] || fail "host: no region files"
+else
+  fail "host: it did not hear the client leave"
+fi
+kill "$host_pid" 2>/dev/null
+wait "$host_pid" 2>/dev/null
+host_pid=""
+if grep -q '^error:' "$work/host.log"; then
+  fail "host: errors were logged"
+  grep '^error:' "$work/host.log" | sort | uniq -c | head -n 20
+fi
+
+[ "$failures" -eq 0 ] && echo "ok multiplayer"
+[ "$failures" -eq 0 ]
