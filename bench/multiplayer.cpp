@@ -12,10 +12,12 @@ using networld::Peer;
 
 // A host and two clients, joined and settled.
 struct Trio {
-  explicit Trio(rt::TransportFactory (*transports)(), int port) {
+  Trio(rt::TransportFactory (*transports)(), int port, int side = networld::S) {
     networld::PeerOptions h = networld::HostOptions(), c = networld::ClientOptions();
     h.port = c.port = port;
+    h.side = c.side = side;
     host = std::make_unique<Peer>(transports(), h);
+    host->rt.StepFrames(2);  // hosting before anyone knocks: the hub does not retry a refused connection
     a = std::make_unique<Peer>(transports(), c);
     b = std::make_unique<Peer>(transports(), c);
     for (int i = 0; i < 20000 && !Ready(); ++i) Step();
@@ -63,8 +65,9 @@ void BM_EditRoundTripEnetLoopback(benchmark::State& state) {
   EditRoundTrip(state, EnetTransports, 41000 + int(::getpid() % 1000));
 }
 
+// Chunks of the shipped size, 16 voxels a side: each answer encodes all 4096 of them.
 void BM_ChunkDataServed(benchmark::State& state) {
-  Trio trio(HubTransports, 7802);
+  Trio trio(HubTransports, 7802, 16);
   if (!trio.Ready()) {
     state.SkipWithError("the clients did not join");
     return;

@@ -2,9 +2,11 @@
 
 #include "altworld/altworld_components.h"
 #include "core/core_components.h"
+#include "gameplay/gameplay_components.h"
 #include "meshing/meshing_components.h"
 #include "network/network_components.h"
 #include "persistence/persistence_components.h"
+#include "shell/shell_components.h"
 #include "runtime/runtime_components.h"
 
 void RegisterGameComponents() {
@@ -12,6 +14,8 @@ void RegisterGameComponents() {
   RegisterCoreComponents();
   RegisterMeshingComponents();
   RegisterPersistenceComponents();
+  RegisterGameplayComponents();
   RegisterNetworkComponents();
   RegisterAltworldComponents();
+  RegisterShellComponents();
 }

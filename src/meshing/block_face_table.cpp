@@ -4,22 +4,13 @@
 #include <string>
 
 #include "core/engine.h"
+#include "meshing/cube_face.h"
 #include "runtime/log/log.h"
 #include "runtime/render/mesh.h"
 
 namespace Voxaria {
 
 namespace {
-
-// Each face shows its atlas cell inset by the padding on every edge; corners 0 and 1 take the larger v,
-// which on the side faces is their upper edge.
-std::array<glm::vec2, 4> FaceUVs(glm::vec2 cell, float unit, float padding) {
-  const float u = unit * cell.x;
-  const float v = unit * cell.y;
-  const float p = unit * padding;
-  return {glm::vec2(u + p, v + unit - p), glm::vec2(u + unit - p, v + unit - p), glm::vec2(u + unit - p, v + p),
-          glm::vec2(u + p, v + p)};
-}
 
 // The exposure rule has a row and a column per transparency; a number from a template outside them would
 // index past the rule, so it is reported and drawn as solid.
@@ -89,7 +80,7 @@ void BlockFaceTable::Fill(std::size_t id, Entry& entry) {
   if (faces.customMesh) return PrepareCustomMesh(id, *type, faces.mesh);
   for (int side = 0; side < 6; ++side)
     faces.uv[std::size_t(side)] =
-        FaceUVs(Engine::GetTextureOffset(voxelId, static_cast<FaceSide>(side)), textureUnit_, padding_);
+        CubeFaceUVs(Engine::GetTextureOffset(voxelId, static_cast<FaceSide>(side)), textureUnit_, padding_);
 }
 
 void BlockFaceTable::PrepareCustomMesh(std::size_t id, const Voxel& type, CustomBlockMesh& out) {

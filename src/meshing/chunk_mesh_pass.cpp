@@ -8,28 +8,15 @@
 
 #include "core/index.h"
 #include "core/voxel.h"
+#include "meshing/cube_face.h"
 #include "runtime/log/log.h"
 
 namespace Voxaria {
 
 namespace {
 
-// Faces reach 0.0001 past the cube's edges within their own plane (kEdge) while lying exactly on its
-// surface (kHalf), so neighbouring faces overlap a little and no hairline gaps show between them.
-constexpr float kEdge = 0.5001f;
-constexpr float kHalf = 0.5f;
-
-// Corner offsets from the voxel's centre, per FaceSide, in corner order. For every side
-// (corner 1 - corner 0) x (corner 3 - corner 0) points out of the block, and on the four side faces
-// corners 0 and 1 are the upper edge.
-const std::array<std::array<glm::vec3, 4>, 6> kCorners = {{
-    {{{-kEdge, kHalf, kEdge}, {kEdge, kHalf, kEdge}, {kEdge, kHalf, -kEdge}, {-kEdge, kHalf, -kEdge}}},      // up
-    {{{-kEdge, -kHalf, -kEdge}, {kEdge, -kHalf, -kEdge}, {kEdge, -kHalf, kEdge}, {-kEdge, -kHalf, kEdge}}},  // down
-    {{{kHalf, kEdge, -kEdge}, {kHalf, kEdge, kEdge}, {kHalf, -kEdge, kEdge}, {kHalf, -kEdge, -kEdge}}},      // right
-    {{{-kHalf, kEdge, kEdge}, {-kHalf, kEdge, -kEdge}, {-kHalf, -kEdge, -kEdge}, {-kHalf, -kEdge, kEdge}}},  // left
-    {{{kEdge, kEdge, kHalf}, {-kEdge, kEdge, kHalf}, {-kEdge, -kEdge, kHalf}, {kEdge, -kEdge, kHalf}}},      // forward
-    {{{-kEdge, kEdge, -kHalf}, {kEdge, kEdge, -kHalf}, {kEdge, -kEdge, -kHalf}, {-kEdge, -kEdge, -kHalf}}},  // back
-}};
+constexpr float kHalf = kCubeFaceHalf;
+const auto& kCorners = kCubeFaceCorners;
 
 // The collider quad of a face: the same corners lying exactly on the cube, so colliders of neighbouring
 // blocks meet without overlapping.

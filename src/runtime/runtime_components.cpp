@@ -1,5 +1,7 @@
 #include "runtime/runtime_components.h"
 
+#include "runtime/anim/animation.h"
+#include "runtime/anim/animator.h"
 #include "runtime/net/network.h"
 #include "runtime/object/component_registry.h"
 #include "runtime/physics/box_collider.h"
@@ -35,6 +37,8 @@ void RegisterRuntimeComponents() {
   registry.Register<CapsuleCollider>();
   registry.Register<MeshCollider>();
   registry.Register<Rigidbody>();
+  registry.Register<Animator>();
+  registry.Register<Animation>();
   registry.Register<NetworkView>();
   registry.Register<Canvas>();
   registry.Register<RectTransform>();

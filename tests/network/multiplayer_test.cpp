@@ -2,7 +2,12 @@
 // checks it, applies it and relays it; clients take their chunks from the host.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "net_world.h"
+#include "persistence/chunk_data_string.h"
+#include "persistence/region_file.h"
 
 namespace {
 
@@ -162,9 +167,11 @@ TEST_F(Game, AJoinedClientsChunksAreTheHostsIncludingASavedEdit) {
   Voxaria::Voxel::PlaceBlock(Info(*host, 1, 0, 0, 3, 3, 3), 4);
   Voxaria::Engine::SaveWorldInstant();
   ASSERT_GT(host->RegionFiles(), 0);
-  a = std::make_unique<Peer>(hub, networld::ClientOptions());  // its own floor is 3, the host's 2
+  PeerOptions one = networld::ClientOptions();  // its own floor is 3, the host's 2
+  one.maxChunkDataRequests = 1;                 // every chunk waits for the answer before it
+  a = std::make_unique<Peer>(hub, one);
   all = {host.get(), a.get()};
-  Settle(40);
+  Settle(60);
   int compared = 0;
   for (const auto& [key, chunk] : (a->Use(), Voxaria::ChunkManager::Chunks.get())) {
     if (!chunk || !chunk->VoxelsDone) continue;
@@ -202,6 +209,16 @@ TEST_F(Game, TheHostSavesOnItsAutosaveAndAClientCannot) {
   Settle(90);
   EXPECT_GT(host->RegionFiles(), 0);
   EXPECT_EQ(a->RegionFiles(), 0);
+  // The client's edit is in the host's region file on disc.
+  host->Use();
+  const Index chunk(0, 0, 0);
+  std::ifstream in(Voxaria::ChunkDataFiles::RegionFilePath(Voxaria::GetRegionIndex(chunk)), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const Voxaria::RegionReadResult region = Voxaria::DecodeRegionFile(bytes);
+  ASSERT_TRUE(region.ok) << region.error;
+  std::vector<std::uint16_t> voxels(S * S * S, 0xffff);
+  Voxaria::DecompressVoxels(region.entries.at(std::size_t(Voxaria::GetChunkSlot(chunk))), voxels);
+  EXPECT_EQ(voxels[1 + 3 * S + 1 * S * S], 2);
   EXPECT_TRUE(a->Logged(LogLevel::Warning, "Voxaria: Saving is disabled. You can enable it in the Engine Settings."));
 }
 
@@ -243,6 +260,16 @@ TEST_F(Game, AChunkMeshedBeforeItsDataCameIsRebuilt) {
                                                                                std::vector<std::uint8_t>{64, 0, 4, 0});
   EXPECT_TRUE(chunk->FlaggedToUpdate);
   EXPECT_EQ(a->VoxelAt(0, 0, 0, 3, 3, 3), 4);
+}
+
+TEST_F(Game, AnAnswerForAChunkThatWentStillFreesItsRequestSlot) {
+  Start();
+  a->Use();
+  Voxaria::Chunk::CurrentChunkDataRequests = 1;
+  a->NetworkObject()->GetComponent<Voxaria::VoxariaClient>()->ReceiveVoxelData(40, 0, 0,
+                                                                               std::vector<std::uint8_t>{64, 0, 1, 0});
+  EXPECT_EQ(Voxaria::Chunk::CurrentChunkDataRequests.get(), 0);
+  EXPECT_EQ(a->ChunkAt(40, 0, 0), nullptr);
 }
 
 TEST_F(Game, AnEditWithoutANetworkObjectIsDroppedNotMadeLocally) {

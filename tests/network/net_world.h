@@ -50,10 +50,11 @@ class FloorGenerator : public Voxaria::TerrainGenerator {
   int floor = 2;
   void GenerateVoxelData() override {
     Voxaria::Chunk& target = *chunk;
-    for (int z = 0; z < S; ++z)
-      for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x)
-          if (target.ChunkIndex.y * S + y < floor) target.SetVoxelSimple(x, y, z, 1);
+    const int side = target.SideLength();
+    for (int z = 0; z < side; ++z)
+      for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+          if (target.ChunkIndex.y * side + y < floor) target.SetVoxelSimple(x, y, z, 1);
   }
 };
 
@@ -86,6 +87,7 @@ struct PeerOptions {
   float chunkTimeout = 30.0f;
   float autosave = 0.0f;
   int port = kPort;
+  int side = S;
 };
 
 inline PeerOptions HostOptions(bool track = false, float autosave = 0.0f) {
@@ -201,7 +203,7 @@ class Peer {
     engine_->AddComponent<Voxaria::ChunkManager>().ChunkObject = &chunk;
     // Slot 3 is an empty slot of the table, as the shipped table has many.
     e.lBlocks = {&Block(0), &Block(1), &handlerBlock, nullptr, &Block(4)};
-    e.lChunkSideLength = S;
+    e.lChunkSideLength = options_.side;
     e.lChunkSpawnDistance = 1;
     e.lHeightRange = 0;
     e.lChunkDespawnDistance = 0;

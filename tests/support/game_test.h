@@ -1,7 +1,7 @@
 // Fixture for tests of game components: a test runtime (exact frames, captured log, temporary data
 // folder) with the component types of the world registered: the runtime's, core's, the mesher's and the
-// save files' (the chunk template carries all of them), and the multiplayer start-up's (the world scene
-// carries it).
+// save files' (the chunk template carries all of them), the player's (the world scene and the block
+// templates carry them) and the multiplayer start-up's (the world scene carries it).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/core_components.h"
+#include "gameplay/gameplay_components.h"
 #include "meshing/meshing_components.h"
 #include "network/network_components.h"
 #include "persistence/persistence_components.h"
@@ -30,6 +31,7 @@ class GameTest : public ::testing::Test {
     RegisterCoreComponents();
     RegisterMeshingComponents();
     RegisterPersistenceComponents();
+    RegisterGameplayComponents();
     RegisterNetworkComponents();
     return {};
   }

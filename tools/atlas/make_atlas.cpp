@@ -181,6 +181,14 @@ void FramedTile(Cell& c, Rgba face, Rgba frame, float spread) {
   });
 }
 
+// The marker around the looked-at block: a thin dark outline, clear inside.
+void SelectionFrame(Cell& c) {
+  c.Fill([&](int x, int y) {
+    const bool edge = x == 0 || y == 0 || x == kCell - 1 || y == kCell - 1;
+    return edge ? Hex(0x181818) : kClear;
+  });
+}
+
 void Lamp(Cell& c, Rgba glass, Rgba frame) {
   c.Fill([&](int x, int y) {
     const bool border = x < 2 || y < 2 || x >= kCell - 2 || y >= kCell - 2;
@@ -387,6 +395,8 @@ std::vector<CellSpec> Layout() {
       {"iron ore", 3, 3, [](Cell& c) { Ore(c, Hex(0xD8AE8C)); }},
       {"gold ore", 4, 3, [](Cell& c) { Ore(c, Hex(0xF0D040)); }},
       {"ice", 5, 3, [](Cell& c) { Noisy(c, Hex(0x9CC0F0), 0.05f); }},
+      {"selection frame", 6, 3, SelectionFrame},
+      {"skin", 7, 3, [](Cell& c) { Noisy(c, Hex(0xD8A47C), 0.04f); }},
   };
 }
 

@@ -44,7 +44,13 @@ float GetAxis(std::string_view name) {
   return service ? service->Axis(name) : 0.0f;
 }
 
-glm::vec3 mousePosition() { return glm::vec3(State().pointer(), 0.0f); }
+// A locked cursor stays in the middle of the screen, so rays through the pointer go where the view looks.
+glm::vec3 mousePosition() {
+  Runtime* runtime = Runtime::CurrentOrNull();
+  if (runtime && cursorLocked())
+    return glm::vec3(float(runtime->screen().width) / 2.0f, float(runtime->screen().height) / 2.0f, 0.0f);
+  return glm::vec3(State().pointer(), 0.0f);
+}
 
 int touchCount() { return static_cast<int>(State().touches().size()); }
 

@@ -7,7 +7,8 @@
 // input at all (nothing held, the pointer at the origin, no touches, a visible unlocked cursor).
 //
 // Named axes: "Horizontal" (a/d and the left/right arrows) and "Vertical" (s/w and down/up) read -1, 0 or
-// 1; "Mouse X" and "Mouse Y" read this frame's pointer motion times 0.1 per pixel, y up.
+// 1; "Mouse X" and "Mouse Y" read this frame's pointer motion times 0.1 per pixel, y up (a locked cursor
+// reports the mouse's relative motion). Escape is also a phone's Back key.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -34,7 +35,8 @@ bool GetMouseButtonUp(int button);
 // An unknown axis is logged once and reads 0.
 float GetAxis(std::string_view name);
 
-// Pixels from the bottom left corner of the screen, y up; z is 0.
+// Pixels from the bottom left corner of the screen, y up; z is 0. While the cursor is locked: the
+// middle of the screen.
 glm::vec3 mousePosition();
 
 int touchCount();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "runtime/ads/ads.h"
 #include "runtime/files/files.h"
 #include "runtime/input/input_service.h"
 #include "runtime/input/scripted_input.h"
@@ -62,6 +63,7 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)) {
     AddService(std::make_unique<InputService>(*this, std::make_unique<ScriptedInput>()));
     AddService(std::make_unique<PhysicsWorld>(*this));
     AddService(std::make_unique<GuiService>(*this));
+    AddService(std::make_unique<AdsService>(std::make_unique<RecordingAds>()));
     AddService(std::make_unique<UiService>(*this));
   }
 }

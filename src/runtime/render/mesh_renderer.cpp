@@ -27,3 +27,18 @@ bool FieldCodec<std::shared_ptr<Material>>::Load(const Json& j, std::shared_ptr<
 }
 
 }  // namespace rt
+
+namespace rt {
+
+std::shared_ptr<Material> MeshRenderer::material() {
+  if (ownMaterial_ && !sharedMaterials.empty() && sharedMaterials[0] == ownMaterial_) return ownMaterial_;
+  ownMaterial_ = sharedMaterials.empty() || !sharedMaterials[0] ? std::make_shared<Material>()
+                                                                  : std::make_shared<Material>(*sharedMaterials[0]);
+  if (sharedMaterials.empty())
+    sharedMaterials.push_back(ownMaterial_);
+  else
+    sharedMaterials[0] = ownMaterial_;
+  return ownMaterial_;
+}
+
+}  // namespace rt

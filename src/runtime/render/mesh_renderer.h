@@ -24,6 +24,13 @@ class MeshRenderer : public Component {
   static void Describe(FieldTable<MeshRenderer>& f) { f.Field("sharedMaterials", &MeshRenderer::sharedMaterials); }
 
   std::vector<std::shared_ptr<Material>> sharedMaterials;
+
+  // This renderer's own copy of its first material, made on first use (a new default material when it has
+  // none) and put in its place, so that changing it changes no other renderer that shared the original.
+  std::shared_ptr<Material> material();
+
+ private:
+  std::shared_ptr<Material> ownMaterial_;
 };
 
 }  // namespace rt

@@ -1,0 +1,25 @@
+#include "gameplay/gameplay_components.h"
+
+#include "gameplay/char_control.h"
+#include "gameplay/character_controller.h"
+#include "gameplay/event_hands.h"
+#include "gameplay/example_inventory.h"
+#include "gameplay/frame_rate_display.h"
+#include "gameplay/game_state.h"
+#include "gameplay/mouse_look.h"
+#include "gameplay/object_lamp.h"
+#include "gameplay/spawn_on_ground.h"
+#include "runtime/object/component_registry.h"
+
+void RegisterGameplayComponents() {
+  rt::ComponentRegistry& registry = rt::ComponentRegistry::Instance();
+  registry.Register<Voxaria::CharControl>();
+  registry.Register<Voxaria::MouseLook>();
+  registry.Register<Voxaria::ExampleInventory>();
+  registry.Register<GameState>();
+  registry.Register<EventHands>();
+  registry.Register<FrameRateDisplay>();
+  registry.Register<ObjectLamp>();
+  registry.Register<CharacterController>();
+  registry.Register<SpawnOnGround>();
+}

@@ -1,0 +1,64 @@
+// The geometry of one face of a cube block: its four corners around the block's centre and their texture
+// coordinates. The chunk mesher and the block held in the player's hand draw cubes from the same table, so a
+// block looks the same in the world and in the hand.
+#pragma once
+
+#include <array>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace Voxaria {
+
+// Faces reach 0.0001 past the cube's edges within their own plane (kCubeFaceEdge) while lying exactly on
+// its surface (kCubeFaceHalf), so neighbouring faces overlap a little and no hairline gaps show between them.
+inline constexpr float kCubeFaceEdge = 0.5001f;
+inline constexpr float kCubeFaceHalf = 0.5f;
+
+// Corner offsets from the block's centre, per FaceSide, in corner order. For every side
+// (corner 1 - corner 0) x (corner 3 - corner 0) points out of the block, and on the four side faces
+// corners 0 and 1 are the upper edge. A face's triangles are corners (0, 1, 3) and (1, 2, 3).
+inline constexpr std::array<std::array<glm::vec3, 4>, 6> kCubeFaceCorners = {{
+    // up
+    {{{-kCubeFaceEdge, kCubeFaceHalf, kCubeFaceEdge},
+      {kCubeFaceEdge, kCubeFaceHalf, kCubeFaceEdge},
+      {kCubeFaceEdge, kCubeFaceHalf, -kCubeFaceEdge},
+      {-kCubeFaceEdge, kCubeFaceHalf, -kCubeFaceEdge}}},
+    // down
+    {{{-kCubeFaceEdge, -kCubeFaceHalf, -kCubeFaceEdge},
+      {kCubeFaceEdge, -kCubeFaceHalf, -kCubeFaceEdge},
+      {kCubeFaceEdge, -kCubeFaceHalf, kCubeFaceEdge},
+      {-kCubeFaceEdge, -kCubeFaceHalf, kCubeFaceEdge}}},
+    // right
+    {{{kCubeFaceHalf, kCubeFaceEdge, -kCubeFaceEdge},
+      {kCubeFaceHalf, kCubeFaceEdge, kCubeFaceEdge},
+      {kCubeFaceHalf, -kCubeFaceEdge, kCubeFaceEdge},
+      {kCubeFaceHalf, -kCubeFaceEdge, -kCubeFaceEdge}}},
+    // left
+    {{{-kCubeFaceHalf, kCubeFaceEdge, kCubeFaceEdge},
+      {-kCubeFaceHalf, kCubeFaceEdge, -kCubeFaceEdge},
+      {-kCubeFaceHalf, -kCubeFaceEdge, -kCubeFaceEdge},
+      {-kCubeFaceHalf, -kCubeFaceEdge, kCubeFaceEdge}}},
+    // forward
+    {{{kCubeFaceEdge, kCubeFaceEdge, kCubeFaceHalf},
+      {-kCubeFaceEdge, kCubeFaceEdge, kCubeFaceHalf},
+      {-kCubeFaceEdge, -kCubeFaceEdge, kCubeFaceHalf},
+      {kCubeFaceEdge, -kCubeFaceEdge, kCubeFaceHalf}}},
+    // back
+    {{{-kCubeFaceEdge, kCubeFaceEdge, -kCubeFaceHalf},
+      {kCubeFaceEdge, kCubeFaceEdge, -kCubeFaceHalf},
+      {kCubeFaceEdge, -kCubeFaceEdge, -kCubeFaceHalf},
+      {-kCubeFaceEdge, -kCubeFaceEdge, -kCubeFaceHalf}}},
+}};
+
+// Each face shows its atlas cell inset by the padding on every edge; corners 0 and 1 take the larger v,
+// which on the side faces is their upper edge. `cell` is the cell's column and row, `unit` a cell's size in
+// texture coordinates and `padding` the inset as a fraction of a cell.
+inline std::array<glm::vec2, 4> CubeFaceUVs(glm::vec2 cell, float unit, float padding) {
+  const float u = unit * cell.x;
+  const float v = unit * cell.y;
+  const float p = unit * padding;
+  return {glm::vec2(u + p, v + unit - p), glm::vec2(u + unit - p, v + unit - p), glm::vec2(u + unit - p, v + p),
+          glm::vec2(u + p, v + p)};
+}
+
+}  // namespace Voxaria

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Plays the world with scripted input: the player starts standing on the terrain, steps back, looks down,
+# removes the block under its spawn point by holding the button still and letting go before the swing's
+# hit, jumps, walks on over the terrain (a probe under its feet reports each block it stands on), then
+# saves with V. The run's screenshot shows the hand and the marker on the looked-at block. A second run on
+# the same data folder finds the hole: the player now stands one block lower at the spawn point.
+# VOXARIA_E2E_KEEP=DIR keeps the logs and the screenshot there.
+set -u
+
+voxaria="${1:?usage: player.sh PATH_TO_VOXARIA}"
+work="$(mktemp -d)"
+trap '[ -n "${VOXARIA_E2E_KEEP:-}" ] && cp "$work"/*.log "$VOXARIA_E2E_KEEP"/; rm -rf "$work"' EXIT
+
+source "$(dirname "${BASH_SOURCE[0]}")/lib/run_voxaria.sh"
+
+data="$work/data"
+# The flat world (grass up to height 7, nothing growing on it): the same ground in every run.
+mkdir -p "$data"
+echo '{"WorldType": 1}' >"$data/prefs.json"
+# The swing's hit is logged as "OnSwing" at error level; every other error fails the run.
+run_player() {
+  local name="$1"
+  shift
+  "$voxaria" "$@" 2>"$work/$name.log"
+  local status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "$name: voxaria exited with $status"
+    tail -n 20 "$work/$name.log"
+    return 1
+  fi
+  if grep '^error:' "$work/$name.log" | grep -qv '^error: OnSwing$'; then
+    fail "$name: errors were logged"
+    grep '^error:' "$work/$name.log" | sort | uniq -c | head -n 20
+    return 1
+  fi
+}
+
+# The height the player stands at over its spawn point, from the log of run NAME.
+standing_height() { sed -n 's/^info: "Player" stands on the ground at (0, \(.*\), 0)$/\1/p' "$work/$1.log" | head -n 1; }
+
+# The blocks the player's feet stood on, one "chunk / voxel" text per line, in order.
+feet() { sed -n 's|^info: OnBlockEnter at ||p' "$work/$1.log"; }
+# Their global heights (chunk side 16).
+feet_heights() { feet "$1" | awk -F'[ ,/]+' '{ print $2 * 16 + $5 }'; }
+
+# Frames at 20 ms. The player stands by frame 100; 10 frames back at 5 units a second is one block, so the
+# view 60 degrees down from the eyes meets the block under the spawn point. Both pointer dispatches count a
+# held frame, so the hold passes a second in its 26th frame and the swing's hit comes 10 frames later.
+# Then jumps where it stands, a walk forward over the hole, T twice to step through the hand items back to
+# the arm (a swing ends with the hand empty until a block is put in it) and a look a little further ahead for the screenshot.
+cat >"$work/play.txt" <<'SCRIPT'
+frame 120 down s
+frame 130 up s
+frame 135 mouse-by 0 -100
+frame 150 button-down 0
+frame 180 button-up 0
+frame 200 down space
+frame 201 up space
+frame 225 down space
+frame 226 up space
+frame 240 down w
+frame 270 down space
+frame 271 up space
+frame 300 up w
+frame 302 down t
+frame 303 up t
+frame 304 down t
+frame 305 up t
+frame 306 mouse-by 0 30
+frame 310 down v
+frame 311 up v
+SCRIPT
+
+run_player first --headless --scene 1 --frames 330 --dt 0.02 --data-dir "$data" --input-script "$work/play.txt" \
+  --screenshot "$work/player.png" || exit 1
+first=$(standing_height first)
+[ -n "$first" ] || { fail "first: the player never stood on the ground"; exit 1; }
+grep -qx 'error: OnSwing' "$work/first.log" || fail "first: the held button started no swing"
+grep -qx 'info: Voxaria: World saved successfully. (Instant)' "$work/first.log" || fail "first: V did not save"
+heights=$(feet_heights first | tr '\n' ' ')
+blocks=$(feet first | sort -u | wc -l)
+[ "$blocks" -ge 4 ] || fail "first: the player's feet stood on only $blocks blocks while walking"
+start=$(feet_heights first | head -n 1)
+for h in $(feet_heights first); do
+  [ "$h" -ge $((start - 1)) ] && [ "$h" -le $((start + 1)) ] || fail "first: the feet left the surface ($heights)"
+done
+[ -s "$work/player.png" ] || fail "first: no screenshot"
+[ -n "${VOXARIA_E2E_KEEP:-}" ] && cp "$work/player.png" "$VOXARIA_E2E_KEEP/"
+echo "ok first: stood at $first, feet on $heights"
+
+cat >"$work/stand.txt" <<'SCRIPT'
+frame 150 quit
+SCRIPT
+run_player second --headless --scene 1 --frames 150 --dt 0.02 --data-dir "$data" --input-script "$work/stand.txt" ||
+  exit 1
+second=$(standing_height second)
+expected=$(awk -v h="$first" 'BEGIN { printf "%.2f", h - 1 }')
+got=$(awk -v h="$second" 'BEGIN { printf "%.2f", h }')
+[ "$got" = "$expected" ] || fail "second: the player stands at $second, not one block below $first"
+echo "ok second: the removed block stayed removed (the player stands at $second)"
+[ "$failures" -eq 0 ]
