@@ -7,7 +7,7 @@
 #include <vector>
 
 struct CommandLine {
-  int scene = 1;
+  int scene = 2;  // the splash
   std::filesystem::path dataDir;
   bool headless = false;
   std::optional<long long> frames;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "runtime/ads/ads.h"
+#include "runtime/web/reachability.h"
 #include "runtime/files/files.h"
 #include "runtime/input/input_service.h"
 #include "runtime/input/scripted_input.h"
@@ -64,6 +65,7 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)) {
     AddService(std::make_unique<PhysicsWorld>(*this));
     AddService(std::make_unique<GuiService>(*this));
     AddService(std::make_unique<AdsService>(std::make_unique<RecordingAds>()));
+    AddService(std::make_unique<ReachabilityService>());
     AddService(std::make_unique<UiService>(*this));
   }
 }
