@@ -31,7 +31,7 @@ snapshot() { (cd "$1" && for f in *,.region; do printf '%s ' "$f"; cksum <"$f"; 
 # ---- a saved world to work on ----
 data="$work/data"
 world="$data/Worlds/0"
-run_voxaria first --headless --frames 360 --dt 0.02 --data-dir "$data" --input-script "$work/save.txt" || exit 1
+run_voxaria first --headless --scene 1 --frames 360 --dt 0.02 --data-dir "$data" --input-script "$work/save.txt" || exit 1
 region="$(find "$world" -maxdepth 1 -name '*,.region' | sort | head -n 1)"
 [ -n "$region" ] || { echo "FAIL first: no region file was saved"; exit 1; }
 original="$(snapshot "$world")"
@@ -42,7 +42,7 @@ cp -r "$data" "$piped"
 piped_region="$piped/Worlds/0/$(basename "$region")"
 rm "$piped_region" "$piped/Worlds/0/seed"
 mkfifo "$piped_region" "$piped/Worlds/0/seed" "$piped/prefs.json"
-bounded piped --headless --frames 360 --dt 0.02 --data-dir "$piped" --input-script "$work/save.txt"
+bounded piped --headless --scene 1 --frames 360 --dt 0.02 --data-dir "$piped" --input-script "$work/save.txt"
 status=$?
 if [ "$status" -ne 0 ]; then
   fail "piped: exited with $status (124: it hung)"
@@ -64,7 +64,7 @@ marked="$work/marked"
 cp -r "$data" "$marked"
 marked_region="$marked/Worlds/0/$(basename "$region")"
 { printf '\357\273\277'; cat "$region"; } >"$marked_region"
-if run_voxaria marked --headless --frames 360 --dt 0.02 --data-dir "$marked" --input-script "$work/save.txt" &&
+if run_voxaria marked --headless --scene 1 --frames 360 --dt 0.02 --data-dir "$marked" --input-script "$work/save.txt" &&
   grep -qx "$saved_instant" "$work/marked.log"; then
   if [ "$(snapshot "$marked/Worlds/0")" = "$original" ]; then
     echo "ok marked: a region file with a byte-order mark reads whole and is saved back without it"
@@ -79,7 +79,7 @@ fi
 for signal in TERM INT; do
   signalled="$work/signal-$signal"
   log="$work/signal-$signal.log"
-  timeout 120 "$voxaria" --headless --dt 0.02 --data-dir "$signalled" --input-script "$work/save.txt" 2>"$log" &
+  timeout 120 "$voxaria" --headless --scene 1 --dt 0.02 --data-dir "$signalled" --input-script "$work/save.txt" 2>"$log" &
   pid=$!
   for _ in $(seq 600); do
     grep -qx "$saved_instant" "$log" && break
