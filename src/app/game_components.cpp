@@ -3,6 +3,7 @@
 #include "altworld/altworld_components.h"
 #include "core/core_components.h"
 #include "gameplay/gameplay_components.h"
+#include "listview/listview_components.h"
 #include "meshing/meshing_components.h"
 #include "network/network_components.h"
 #include "persistence/persistence_components.h"
@@ -18,4 +19,5 @@ void RegisterGameComponents() {
   RegisterNetworkComponents();
   RegisterAltworldComponents();
   RegisterShellComponents();
+  RegisterListviewComponents();
 }

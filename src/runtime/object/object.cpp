@@ -1,6 +1,7 @@
 #include "runtime/object/object.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "runtime/loop/runtime.h"
 
@@ -156,6 +157,20 @@ void Object::SetSiblingIndex(std::size_t index) {
     MoveWithin(parent_->children_, this, index);
   else
     runtime_.MoveRoot(*this, index);
+}
+
+void Object::SetChildOrder(const std::vector<Object*>& order) {
+  std::unordered_map<const Object*, std::size_t> at;
+  at.reserve(children_.size());
+  for (std::size_t i = 0; i < children_.size(); ++i) at.emplace(children_[i].get(), i);
+  std::vector<std::unique_ptr<Object>> reordered;
+  reordered.reserve(children_.size());
+  for (Object* child : order)
+    if (const auto it = at.find(child); it != at.end() && children_[it->second])
+      reordered.push_back(std::move(children_[it->second]));
+  for (auto& child : children_)
+    if (child) reordered.push_back(std::move(child));
+  children_ = std::move(reordered);
 }
 
 // Lives here, next to the sibling moves it shares its rotation with.

@@ -156,6 +156,10 @@ class Object : public Tracked {
   void SetSiblingIndex(std::size_t index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling() { SetSiblingIndex(SIZE_MAX); }
+  // Puts the children in `order` first, in that order, and the others after them as they were, in one
+  // pass (moving each with SetSiblingIndex would shift the rest every time). Objects that are not children
+  // of this one, and repeats, are left out of `order`.
+  void SetChildOrder(const std::vector<Object*>& order);
 
   bool activeSelf() const { return activeSelf_; }
   // Kept up to date by SetActive and SetParent rather than walked up the parents on every call.
