@@ -107,11 +107,11 @@ TEST_F(PickUpTest, TwoPlayerCollidersEnteringInOneFrameCollectOnce) {
     part.AddComponent<rt::BoxCollider>().size = glm::vec3(0.5f);
   }
   character->Hunger = 10;
-  Food& food = PickUpAt<Food>(kSpot);
+  const rt::Handle<rt::Object> food(&PickUpAt<Food>(kSpot).object());
   Frames(1);
   MoveTo(*playerObject, kSpot);
   Frames(1);
-  EXPECT_TRUE(food.collected());
+  EXPECT_FALSE(food);
   EXPECT_EQ(character->Hunger, 13);
 }
 

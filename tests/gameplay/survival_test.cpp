@@ -51,27 +51,31 @@ TEST_F(SurvivalTest, TickRegeneratesAtFifteenAndDamagesAtFive) {
 }
 
 TEST_F(SurvivalTest, ChangesClampWithoutOverflow) {
+  enum class Change { TakeDamage, RestoreHealth, RestoreHunger };
   struct Case {
     const char* what;
     int start;
-    void (Character::*change)(int);
+    Change change;
     int amount;
     int expected;
-    bool health;
   };
   const Case cases[] = {
-      {"RestoreHunger(3) at 19", 19, &Character::RestoreHunger, 3, 20, false},
-      {"TakeDamage(30) at 20", 20, &Character::TakeDamage, 30, 0, true},
-      {"RestoreHealth(INT_MAX) at 20", 20, &Character::RestoreHealth, INT_MAX, 20, true},
-      {"RestoreHealth(INT_MIN) at 5", 5, &Character::RestoreHealth, INT_MIN, 0, true},
-      {"TakeDamage(INT_MIN) at 5", 5, &Character::TakeDamage, INT_MIN, 20, true},
-      {"TakeDamage(-3) at 10", 10, &Character::TakeDamage, -3, 13, true},
-      {"RestoreHunger(INT_MIN) at 20", 20, &Character::RestoreHunger, INT_MIN, 0, false},
+      {"RestoreHunger(3) at 19", 19, Change::RestoreHunger, 3, 20},
+      {"TakeDamage(30) at 20", 20, Change::TakeDamage, 30, 0},
+      {"RestoreHealth(INT_MAX) at 20", 20, Change::RestoreHealth, INT_MAX, 20},
+      {"RestoreHealth(INT_MIN) at 5", 5, Change::RestoreHealth, INT_MIN, 0},
+      {"TakeDamage(INT_MIN) at 5", 5, Change::TakeDamage, INT_MIN, 20},
+      {"TakeDamage(-3) at 10", 10, Change::TakeDamage, -3, 13},
+      {"RestoreHunger(INT_MIN) at 20", 20, Change::RestoreHunger, INT_MIN, 0},
   };
   for (const Case& c : cases) {
-    (c.health ? character->Health : character->Hunger) = c.start;
-    (character->*c.change)(c.amount);
-    EXPECT_EQ(c.health ? character->Health : character->Hunger, c.expected) << c.what;
+    const bool health = c.change != Change::RestoreHunger;
+    int& stat = health ? character->Health : character->Hunger;
+    stat = c.start;
+    if (c.change == Change::TakeDamage) character->TakeDamage(c.amount);
+    if (c.change == Change::RestoreHealth) character->RestoreHealth(c.amount);
+    if (c.change == Change::RestoreHunger) character->RestoreHunger(c.amount);
+    EXPECT_EQ(stat, c.expected) << c.what;
   }
 }
 
