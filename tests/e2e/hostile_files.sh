@@ -79,7 +79,8 @@ fi
 for signal in TERM INT; do
   signalled="$work/signal-$signal"
   log="$work/signal-$signal.log"
-  timeout 120 "$voxaria" --headless --scene 1 --dt 0.02 --data-dir "$signalled" --input-script "$work/save.txt" 2>"$log" &
+  # --foreground: timeout would otherwise pass the signal on twice (to the game and to its group).
+  timeout --foreground 120 "$voxaria" --headless --scene 1 --dt 0.02 --data-dir "$signalled" --input-script "$work/save.txt" 2>"$log" &
   pid=$!
   for _ in $(seq 600); do
     grep -qx "$saved_instant" "$log" && break
