@@ -8,6 +8,7 @@
 #include "gameplay/frame_rate_display.h"
 #include "gameplay/game_state.h"
 #include "gameplay/hud.h"
+#include "gameplay/inventory_script.h"
 #include "gameplay/mouse_look.h"
 #include "gameplay/object_lamp.h"
 #include "gameplay/pickups.h"
@@ -30,4 +31,6 @@ void RegisterGameplayComponents() {
   registry.Register<ItemRot>();
   registry.Register<Food>();
   registry.Register<HealthPotion>();
+  registry.Register<Voxaria::InventoryScript>();
+  registry.Register<CellInfo>();
 }

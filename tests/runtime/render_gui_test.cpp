@@ -6,8 +6,13 @@
 #include <vector>
 
 #include "render_fixture.h"
+#include "runtime/ui/canvas.h"
 #include "runtime/ui/gui.h"
+#include "runtime/ui/image.h"
 #include "runtime/ui/imgui_drawer.h"
+#include "runtime/ui/rect_mask.h"
+#include "runtime/ui/rect_transform.h"
+#include "runtime/ui/text.h"
 
 namespace rt {
 namespace {
@@ -94,6 +99,47 @@ TEST_F(RenderGuiTest, TextIsAlignedInItsRectInItsColour) {
     EXPECT_EQ(red.x + red.width / 2 < kCentre, c.left);
     EXPECT_EQ(red.y + red.height / 2 < kCentre, c.top);
   }
+}
+
+// The retained interface: a sprite's picture where its rectangle is, a plain rectangle cut by a mask, and
+// text drawn in the font's own shapes.
+TEST_F(RenderGuiTest, RetainedImagesAndTextsAreDrawnOverTheWorld) {
+  Object& canvasObject = rt().CreateObject("Canvas");
+  auto& canvas = canvasObject.AddComponent<Canvas>();
+  canvas.scaleMode = Canvas::ScaleMode::ConstantPixelSize;
+  canvasObject.AddComponent<RectTransform>();
+  const auto node = [&](Object& parent, glm::vec2 size, glm::vec2 offset) -> RectTransform& {
+    auto& rect = rt().CreateObject("node", &parent).AddComponent<RectTransform>();
+    rect.sizeDelta = size;
+    rect.anchoredPosition = offset;
+    return rect;
+  };
+  // Left half: a red picture, its upper half cut from a 1 x 2 texture of red over green.
+  auto texture = MakeTexture(1, {0x00ff00ffu, 0xff0000ffu});
+  texture->SetFilter(Texture::Filter::Nearest);
+  RectTransform& left = node(canvasObject, glm::vec2(16, 16), glm::vec2(-16, 0));
+  left.object().AddComponent<Image>().sprite = Sprite::Create(texture, PixelRect{0, 1, 1, 1}, glm::vec2(0.5f));
+  // Right half: a white rectangle 32 high, inside a mask 8 high.
+  RectTransform& mask = node(canvasObject, glm::vec2(16, 8), glm::vec2(16, 0));
+  mask.object().AddComponent<RectMask2D>();
+  node(mask.object(), glm::vec2(16, 32), glm::vec2(0, 0)).object().AddComponent<Image>();
+  // Along the top: black text on white.
+  RectTransform& label = node(canvasObject, glm::vec2(64, 16), glm::vec2(0, 24));
+  label.object().AddComponent<Image>();
+  auto& text = rt().CreateObject("text", &label.object()).AddComponent<Text>();
+  text.text = "WWWW";
+  text.fontSize = 14;
+  text.color = glm::vec4(0, 0, 0, 1);
+
+  const FrameImage frame = DrawGui([] {});
+  EXPECT_TRUE(Near(ColorAt(frame, 16, 32), glm::vec3(1, 0, 0))) << "the sprite's upper pixel, stretched";
+  EXPECT_TRUE(Near(ColorAt(frame, 48, 32), glm::vec3(1, 1, 1)));
+  EXPECT_TRUE(Near(ColorAt(frame, 48, 40), kSky)) << "cut away by the mask";
+  int dark = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < kSize; ++x) dark += ColorAt(frame, x, y).r < 0.5f ? 1 : 0;
+  EXPECT_GT(dark, 20) << "the glyphs' strokes";
+  EXPECT_TRUE(Near(ColorAt(frame, 63, 8), glm::vec3(1, 1, 1))) << "the label's background beside the text";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "runtime/input/input.h"
 #include "runtime/input/input_service.h"
 #include "runtime/loop/runtime.h"
 #include "runtime/ui/canvas.h"
@@ -118,10 +119,10 @@ Graphic* UiService::HitTest(glm::vec2 pixel) const {
   return hit ? hit->graphic : nullptr;
 }
 
-bool UiService::PointerOverUi() const {
-  const InputService* input = runtime_.GetService<InputService>();
-  return input && HitTest(input->state().pointer());
-}
+// The pointer the game's rays go through: the middle of the screen while the cursor is locked.
+glm::vec2 UiService::Pointer() { return glm::vec2(Input::mousePosition()); }
+
+bool UiService::PointerOverUi() const { return runtime_.GetService<InputService>() && HitTest(Pointer()); }
 
 bool UiService::PressOnUi(int button) const {
   return button >= 0 && button < int(pressOnUi_.size()) && pressOnUi_[std::size_t(button)];
@@ -131,7 +132,7 @@ void UiService::HandlePointer() {
   const InputService* input = runtime_.GetService<InputService>();
   if (!input) return;
   const InputState& state = input->state();
-  const glm::vec2 pointer = state.pointer();
+  const glm::vec2 pointer = Pointer();
   const Placed* hit = state.ButtonDown(0) || state.ButtonUp(0) ? TopmostAt(pointer) : nullptr;
   for (int b = 0; b < int(pressOnUi_.size()); ++b) {
     bool& onUi = pressOnUi_[std::size_t(b)];

@@ -7,8 +7,10 @@
 // top and is hit first. The pointer hits the topmost enabled graphic that is a raycast target, inside
 // every mask above it. A press of any mouse button that hits the interface belongs to it until the
 // button is released (PressOnUi): the world does not also take it as a click. A click is a press and a
-// release of button 0 on the same selectable without a drag of a scroll view in between. Touches arrive
-// as the pointer and button 0 (see TouchControls).
+// release of button 0 on the same selectable without a drag of a scroll view in between. The pointer is
+// the game's (rt::Input::mousePosition: the middle of the screen while the cursor is locked), so the
+// interface and the world's rays agree on where it is. Touches arrive as the pointer and button 0 (see
+// TouchControls).
 #pragma once
 
 #include <array>
@@ -92,6 +94,7 @@ class UiService : public Service {
   const Placed* TopmostAt(glm::vec2 pixel) const;
   void AddDrawItems(const Placed& placed, std::vector<UiDrawItem>& out) const;
   Rect ToGui(const UiRect& rect, float scale) const;
+  static glm::vec2 Pointer();
 
   Runtime& runtime_;
   std::shared_ptr<const Font> font_;
