@@ -57,7 +57,8 @@ struct SavedWorld {
     Voxaria::ChunkDataFiles::SaveAllChunksInstant();  // the region files exist from here on
     for (const auto& entry : fs::directory_iterator(world.WorldFolder()))
       if (entry.path().string().ends_with(",.region"))
-        files.emplace_back(entry.path().filename().string(), rt::files::ReadWholeFile(entry.path()).bytes);
+        files.emplace_back(entry.path().filename().string(),
+                           rt::files::ReadWholeFile(entry.path(), rt::files::kAnySize).bytes);
     plainFolder = runtime.dataFolder() / "plain";
     fs::create_directories(plainFolder);
   }
@@ -197,8 +198,8 @@ void BM_ReadBackRegionFiles(benchmark::State& state) {
   SavedWorld& saved = Shared();
   for (auto _ : state)
     for (const auto& [name, bytes] : saved.files)
-      benchmark::DoNotOptimize(
-          Voxaria::DecodeRegionFile(rt::files::ReadWholeFile(saved.world.WorldFolder() / name).bytes));
+      benchmark::DoNotOptimize(Voxaria::DecodeRegionFile(
+          rt::files::ReadWholeFile(saved.world.WorldFolder() / name, rt::files::kAnySize).bytes));
   SetWorldCounters(state, saved);
 }
 BENCHMARK(BM_ReadBackRegionFiles)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -15,6 +15,16 @@ bool ParseNumber(std::string_view text, T& out) {
   return value.has_value();
 }
 
+// A step this small rounds away against a session's time: the game would stand still.
+constexpr double kSmallestFrameSeconds = 1e-6;
+
+// The value of a flag that names a file or folder; an empty one would quietly mean "none" or the default.
+bool TakePath(std::string_view value, std::filesystem::path& out) {
+  if (value.empty()) return false;
+  out = std::string(value);
+  return true;
+}
+
 }  // namespace
 
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error) {
@@ -29,8 +39,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       if (!hasValue || !ParseNumber(value(), cl.scene) || cl.scene < 0)
         return error = "--scene takes a scene number", std::nullopt;
     } else if (arg == "--data-dir") {
-      if (!hasValue) return error = "--data-dir takes a folder", std::nullopt;
-      cl.dataDir = std::string(value());
+      if (!hasValue || !TakePath(value(), cl.dataDir)) return error = "--data-dir takes a folder", std::nullopt;
     } else if (arg == "--frames") {
       long long n = 0;
       if (!hasValue || !ParseNumber(value(), n) || n < 0)
@@ -38,15 +47,13 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
       cl.frames = n;
     } else if (arg == "--dt") {
       double dt = 0;
-      if (!hasValue || !ParseNumber(value(), dt) || !(dt > 0) || !std::isfinite(dt))
-        return error = "--dt takes a positive number of seconds", std::nullopt;
+      if (!hasValue || !ParseNumber(value(), dt) || !std::isfinite(dt) || dt < kSmallestFrameSeconds)
+        return error = "--dt takes a number of seconds, at least 0.000001", std::nullopt;
       cl.dt = dt;
     } else if (arg == "--screenshot") {
-      if (!hasValue) return error = "--screenshot takes a file", std::nullopt;
-      cl.screenshot = std::string(value());
+      if (!hasValue || !TakePath(value(), cl.screenshot)) return error = "--screenshot takes a file", std::nullopt;
     } else if (arg == "--input-script") {
-      if (!hasValue) return error = "--input-script takes a file", std::nullopt;
-      cl.inputScript = std::string(value());
+      if (!hasValue || !TakePath(value(), cl.inputScript)) return error = "--input-script takes a file", std::nullopt;
     } else if (arg == "--set") {
       if (!hasValue) return error = "--set takes Object/Component.field=value", std::nullopt;
       cl.overrides.emplace_back(value());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,10 +96,26 @@ void Chunk::OnCreate() {
   meshCreator = rt::Handle<ChunkMeshBuilder>(GetComponent<ChunkMeshBuilder>());
   Fresh = true;
   RefreshAfterFrameStep();
+  // The voxels come first: a registered chunk is one that neighbours, trees and edits write into.
+  if (!AllocateVoxels()) return;
   ChunkManager::RegisterChunk(*this);
-  voxelData_.assign(std::size_t(squaredSideLength_) * std::size_t(sideLength_), 0);
   const glm::vec3 grid = ChunkIndex.ToVector() * float(sideLength_);
   transform().SetPosition(grid * transform().localScale());
+}
+
+bool Chunk::AllocateVoxels() {
+  const std::size_t count = std::size_t(squaredSideLength_) * std::size_t(sideLength_);
+  try {
+    voxelData_.assign(count, 0);
+    return true;
+  } catch (const std::bad_alloc&) {
+    // Holding nothing, it reads as unloaded and drops writes, like a chunk of side length 0.
+    sideLength_ = 0;
+    squaredSideLength_ = 0;
+    rt::Log::Error("Voxaria: Chunk {}: there is no memory for its {} voxels; it is not made.", ChunkIndex.ToString(),
+                   count);
+    return false;
+  }
 }
 
 void Chunk::OnDestroy() {

@@ -76,7 +76,8 @@ class Chunk : public rt::Component {
 
   // ---- creation ----
   // Takes the grid index from the object's position, sizes and zeroes the voxels, registers the chunk and
-  // moves the object to its world position.
+  // moves the object to its world position. Without memory for the voxels it holds none and is never
+  // registered: the chunk manager then destroys it.
   void OnCreate() override;
   void OnDestroy() override;
 
@@ -172,6 +173,8 @@ class Chunk : public rt::Component {
  private:
   // The chunk that holds (x, y, z) after the walk, with the position made local to it; null when a
   // needed neighbour is missing.
+  // Sizes and zeroes the voxels; false (logged, the chunk then holds none) when memory ran out.
+  bool AllocateVoxels();
   const Chunk* Walk(int& x, int& y, int& z) const;
   Chunk* Walk(int& x, int& y, int& z);
   bool Contains(int x, int y, int z) const {

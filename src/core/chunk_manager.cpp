@@ -152,8 +152,25 @@ Chunk* ChunkManager::CreateChunk(const Index& index, glm::quat rotation) {
     rt::Log::Error("Voxaria: Chunk index {} lies outside the world; no chunk is created.", index.ToString());
     return nullptr;
   }
-  rt::Object& made = runtime().Instantiate(*chunkTemplate, index.ToVector(), rotation);
-  return made.GetComponent<Chunk>();
+  rt::Object* made = nullptr;
+  try {
+    made = &runtime().Instantiate(*chunkTemplate, index.ToVector(), rotation);
+  } catch (const std::exception& e) {
+    rt::Log::Error("Voxaria: No chunk is created at {}: {}.", index.ToString(), e.what());
+    return nullptr;
+  }
+  Chunk* chunk = made->GetComponent<Chunk>();
+  // A chunk that could not get its voxels (it has said so) is not registered: it must not stay.
+  if (GetChunkComponent(index) != chunk) {
+    runtime().Destroy(*made);
+    return nullptr;
+  }
+  return chunk;
+}
+
+bool ChunkManager::ChunkTemplateUsable() const {
+  const rt::Object* chunkTemplate = ChunkObject.get();
+  return chunkTemplate && chunkTemplate->GetComponent<Chunk>();
 }
 
 Chunk* ChunkManager::ListedOrNewChunk(const Index& index, glm::quat rotation) {
@@ -300,19 +317,25 @@ rt::Task ChunkManager::SpawnMissingChunks(int originX, int originY, int originZ,
     if (chunk) {
       if (!TakeOverForVisit(*chunk)) continue;
       bool stop = false;
+      bool givenUp = false;
       for (int slot = 0; slot < kSlotCount && !stop && chunk; ++slot) {
-        // A neighbour that cannot be made (logged) ends the sequence like a stop request.
-        stop = !FillSlot(*chunk, slot);
-        if (stop) break;
+        // A neighbour that cannot be made (logged): without a usable template none can, and the sequence
+        // ends like a stop request; otherwise memory ran out for this one, and only the visit is given up.
+        if (!FillSlot(*chunk, slot)) {
+          stop = !ChunkTemplateUsable();
+          givenUp = true;
+          break;
+        }
         if (BudgetUsedUp()) co_await rt::NextFrame{};
         stop = StopSpawning;
       }
       if (stop) break;
       // The chunk went while the sequence waited; its position is prepared again by a later visit.
-      if (!chunk) continue;
+      if (!chunk || givenUp) continue;
     } else {
       chunk = CreateWithNeighbours(position);
-      if (!chunk) break;
+      if (!chunk && !ChunkTemplateUsable()) break;
+      if (!chunk) continue;
     }
     Prepare(*chunk);
     if (BudgetUsedUp()) co_await rt::NextFrame{};
@@ -352,10 +375,20 @@ Chunk* ChunkManager::CreateWithNeighbours(const Index& position) {
 }
 
 void ChunkManager::Prepare(Chunk& chunk) {
-  // Voxels already there (the player's edits, a server's edits, an earlier visit) are kept: filling
-  // again would drop edits and plant the trees twice.
-  if (!chunk.VoxelsDone) chunk.CreateVoxel();
-  chunk.AddToQueueWhenReady();
+  try {
+    // Voxels already there (the player's edits, a server's edits, an earlier visit) are kept: filling
+    // again would drop edits and plant the trees twice.
+    if (!chunk.VoxelsDone) chunk.CreateVoxel();
+    chunk.AddToQueueWhenReady();
+  } catch (const std::exception& e) {
+    // One chunk's fault (memory ran out, a generator failed) costs that chunk alone, never the rest of
+    // the sequence. Half-filled, it would be saved over what is stored for it; it goes instead, and a
+    // later sequence makes it again.
+    rt::Log::Error("Voxaria: Chunk {} could not be filled ({}); it is removed, and a later spawn makes it again.",
+                   chunk.ChunkIndex.ToString(), e.what());
+    chunk.VoxelsDone = false;
+    runtime().Destroy(chunk.object());
+  }
 }
 
 void ChunkManager::EndSequence() {

@@ -127,6 +127,8 @@ class ChunkManager : public rt::Component {
   Chunk* CreateChunk(const Index& index, glm::quat rotation);
   // The listed chunk at the index, or a new one made with the rotation.
   Chunk* ListedOrNewChunk(const Index& index, glm::quat rotation);
+  // The chunk template exists and carries a Chunk: whether any chunk can be made at all.
+  bool ChunkTemplateUsable() const;
   void ProcessChunkQueue();
   rt::Task ProcessChunkQueueLoop();
 

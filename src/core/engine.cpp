@@ -10,6 +10,7 @@
 
 #include "core/chunk_manager.h"
 #include "core/chunk_storage.h"
+#include "core/loaded_world_size.h"
 #include "runtime/files/files.h"
 #include "runtime/log/log.h"
 #include "runtime/physics/layers.h"
@@ -32,6 +33,8 @@ constexpr float kSmallestChunkTimeout = 0.00001f;
 constexpr int kSeedRangeEnd = 65535;
 // The largest side whose cube of voxels still fits a 32-bit count (1290^3 < 2^31 <= 1291^3).
 constexpr int kLargestChunkSideLength = 1290;
+// A seed is a few digits; white space around them is allowed, but not a file of it.
+constexpr std::uint64_t kMaxSeedFileBytes = 4096;
 
 // ---- small helpers ----
 
@@ -209,6 +212,36 @@ bool CheckChunkSideLength() {
   return true;
 }
 
+// "12.3 GB" or "456.7 MB": figures a player can compare.
+std::string MemoryText(double bytes) {
+  if (bytes >= 1e9) return fmt::format("{:.1f} GB", bytes / 1e9);
+  return fmt::format("{:.1f} MB", bytes / 1e6);
+}
+
+// False when the chunks that stay loaded around the player would hold more voxels than the process can
+// have memory: such a world only grows until the system ends the program.
+bool CheckLoadedWorldFits() {
+  const double needed = LoadedWorldBytes(Engine::ChunkSideLength, Engine::ChunkSpawnDistance, Engine::HeightRange);
+  const double memory = double(rt::device::MemoryBytes());
+  if (needed <= memory) return true;
+  StartupError(
+      "Voxaria: Chunk side length {} is too large for this machine! The {:.0f} chunks that the spawn distance and "
+      "height range keep loaded would need {} of voxels, but only {} of memory can be had. Use a smaller side "
+      "length, spawn distance or height range.",
+      Engine::ChunkSideLength.get(), ChunksKeptLoaded(Engine::ChunkSpawnDistance, Engine::HeightRange),
+      MemoryText(needed), MemoryText(memory));
+  return false;
+}
+
+// A save cut short by a crash, a kill or a power cut leaves its temporary files behind; nothing else ever
+// removes them.
+void RemoveLeftoverTemporaryFiles() {
+  const int removed = rt::files::RemoveStaleTemporaryFiles(Engine::WorldPath.get());
+  if (removed > 0)
+    rt::Log::Info("Voxaria: Removed {} temporary file(s) that an interrupted save left in the world folder {}.",
+                  removed, Engine::WorldPath.get());
+}
+
 void CorrectSpawnLimits() {
   if (Engine::ChunkSpawnDistance < 1) {
     Engine::ChunkSpawnDistance = 0;
@@ -295,6 +328,7 @@ void Engine::OnCreate() {
   ChunkManagerInstance = GetComponent<ChunkManager>();
   WorldName = std::to_string(runtime().prefs().GetInt(kWorldNumberKey, 0));
   UpdateWorldPath();
+  RemoveLeftoverTemporaryFiles();
   CopySettings(*this);
   // Whatever an earlier world left in the region caches is dropped; a save cut short with it is over.
   if (WorldStorage* storage = WorldStorage::Installed()) storage->ResetCaches();
@@ -304,6 +338,7 @@ void Engine::OnCreate() {
   if (!CheckBlockTable()) return;
   if (!CheckChunkSideLength()) return;
   CorrectSpawnLimits();
+  if (!CheckLoadedWorldFits()) return;
   FogAtTheSpawnDistance(rt::RenderSettings::Of(runtime()));
   CheckMaterialIndices();
   WarnAboutAntiAliasing(runtime().quality());
@@ -336,7 +371,7 @@ void Engine::GetSeed() {
     return;
   }
   const std::string path = WorldPath.get() + "seed";
-  const rt::files::ReadResult file = rt::files::ReadWholeFile(path);
+  const rt::files::ReadResult file = rt::files::ReadWholeFile(path, kMaxSeedFileBytes);
   switch (file.status) {
     case rt::files::ReadStatus::Ok:
       SeedFromReadFile(path, file.bytes);

@@ -170,15 +170,33 @@ bool ChunkDataFiles::LoadData() {
     rt::Log::Error("Voxaria: ChunkDataFiles on {} has no chunk beside it; nothing is loaded.", object().name);
     return false;
   }
-  const ChunkDataString data = GetChunkData(chunk->ChunkIndex);
-  if (data.empty()) return false;
-  if (!DecompressData(*chunk, data)) {
-    // Half a chunk of stored voxels over generated terrain would be saved back as a broken chunk; the
-    // generator starts from zeros instead.
+  try {
+    return LoadStoredVoxels(*chunk);
+  } catch (const std::exception& e) {
+    // Most likely memory ran out. The stored voxels may well be fine: the chunk is generated for now,
+    // and its region is neither written back nor given the generated voxels, so they stay on disk.
+    const Index region = GetRegionIndex(chunk->ChunkIndex);
+    LoadedRegions->erase(region.ToString());
+    UnreadableRegions->insert(region.ToString());
     chunk->ClearVoxelData();
+    rt::Log::Error(
+        "Voxaria: The stored voxels of chunk {} could not be loaded ({}). It is generated for now, and the region "
+        "file {} is left as it is.",
+        chunk->ChunkIndex.ToString(), e.what(), RegionFilePath(region));
     return false;
   }
-  chunk->VoxelsDone = true;
+}
+
+bool ChunkDataFiles::LoadStoredVoxels(Chunk& chunk) {
+  const ChunkDataString data = GetChunkData(chunk.ChunkIndex);
+  if (data.empty()) return false;
+  if (!DecompressData(chunk, data)) {
+    // Half a chunk of stored voxels over generated terrain would be saved back as a broken chunk; the
+    // generator starts from zeros instead.
+    chunk.ClearVoxelData();
+    return false;
+  }
+  chunk.VoxelsDone = true;
   return true;
 }
 
@@ -232,7 +250,7 @@ ChunkDataFiles::RegionRead ChunkDataFiles::ReadRegion(const Index& region) {
   if (LoadedRegions->contains(text)) return RegionRead::Cached;
   if (UnreadableRegions->contains(text)) return RegionRead::Unreadable;
   const std::string path = RegionFilePath(region);
-  const rt::files::ReadResult file = rt::files::ReadWholeFile(path);
+  const rt::files::ReadResult file = rt::files::ReadWholeFile(path, LargestRegionFileBytes(Engine::ChunkSideLength));
   if (file.status == rt::files::ReadStatus::Missing) return RegionRead::Missing;
   if (file.status == rt::files::ReadStatus::Unreadable) {
     rt::Log::Error(
@@ -241,7 +259,12 @@ ChunkDataFiles::RegionRead ChunkDataFiles::ReadRegion(const Index& region) {
     UnreadableRegions->insert(text);
     return RegionRead::Unreadable;
   }
-  RegionReadResult read = DecodeRegionFile(file.bytes);
+  RegionReadResult read;
+  try {
+    read = DecodeRegionFile(file.bytes);
+  } catch (const std::bad_alloc&) {
+    read.error = "there is not enough memory to decode it";
+  }
   if (!read.ok) {
     rt::Log::Error(
         "Voxaria: The region file {} is damaged ({}). Its chunks are generated for now, and the file is left as it is.",

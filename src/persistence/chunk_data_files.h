@@ -58,8 +58,9 @@ class ChunkDataFiles : public ChunkStorage {
 
   // ---- a chunk's own data ----
   // Fills the chunk beside this component from its stored string and marks its voxels done. False when
-  // nothing is stored, and also when the stored string does not decode: the chunk is then left zeroed for
-  // its terrain generator.
+  // nothing is stored, and also when the stored string does not decode or cannot be loaded at all (memory
+  // ran out): the chunk is then left zeroed for its terrain generator, and in the last case its region is
+  // treated as unreadable, so no save writes over what it holds. It never throws.
   bool LoadData() override;
   // Stores the chunk's current string in TempChunkData. A chunk whose voxels were never filled is not
   // saved: its zeros would replace what the files hold for it.
@@ -102,6 +103,7 @@ class ChunkDataFiles : public ChunkStorage {
   static void SaveAllChunksInstant();
 
  private:
+  static bool LoadStoredVoxels(Chunk& chunk);
   enum class RegionRead { Cached, Missing, Unreadable };
   static RegionRead ReadRegion(const Index& region);
   static bool PrepareRegionForWrite(const Index& region, std::size_t pendingChunks);

@@ -12,12 +12,15 @@ namespace {
 
 // 65535 is the region files' separator and U+D800..U+DFFF have no UTF-8 form, so no count takes those
 // values: the longest pair is 65534, and a run whose length falls in the surrogate range is cut just below it.
+// Nor is a count U+FEFF: as the first unit of a file it would read as the byte-order mark the reader skips.
 constexpr std::size_t kLongestCount = 0xFFFE;
 constexpr std::size_t kFirstSurrogate = 0xD800;
 constexpr std::size_t kLastSurrogate = 0xDFFF;
+constexpr std::size_t kByteOrderMark = 0xFEFF;
 
 std::size_t NextCount(std::size_t length) {
   const std::size_t count = std::min(length, kLongestCount);
+  if (count == kByteOrderMark) return count - 1;
   return count >= kFirstSurrogate && count <= kLastSurrogate ? kFirstSurrogate - 1 : count;
 }
 

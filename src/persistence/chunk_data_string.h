@@ -19,8 +19,9 @@ using ChunkDataString = std::u16string;
 
 // Encodes voxels in flat order. Runs are maximal, except where one count cannot hold the run as the
 // region files carry it: a run longer than 65534 voxels, or one of 55296 to 57343 voxels (only chunks of
-// side length 39 and more have such runs), is written as several pairs with the same id. So a count never
-// wraps and is never 65535 or in U+D800..U+DFFF. No pair has a count of 0; no voxels give the empty string.
+// side length 39 and more have such runs), is written as several pairs with the same id, and so is a run of
+// exactly 65279 voxels (U+FEFF, a byte-order mark at the start of a file). So a count never wraps and is
+// never 65535, 65279 or in U+D800..U+DFFF. No pair has a count of 0; no voxels give the empty string.
 ChunkDataString CompressVoxels(std::span<const std::uint16_t> voxels);
 
 struct DecodeResult {

@@ -1,5 +1,6 @@
 #include "persistence/region_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <utility>
@@ -9,6 +10,9 @@
 namespace Voxaria {
 
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char16_t kByteOrderMarkUnit = 0xFEFF;
 
 std::int32_t FloorDivideBy10(std::int32_t c) { return c / 10 - (c % 10 < 0 ? 1 : 0); }
 
@@ -29,6 +33,10 @@ void FitToRegionSize(RegionReadResult& result) {
 
 }  // namespace
 
+bool BeginsWithByteOrderMark(const std::vector<ChunkDataString>& entries) {
+  return !entries.empty() && !entries.front().empty() && entries.front().front() == kByteOrderMarkUnit;
+}
+
 Index GetRegionIndex(const Index& chunk) {
   return {FloorDivideBy10(chunk.x), FloorDivideBy10(chunk.y), FloorDivideBy10(chunk.z)};
 }
@@ -48,6 +56,8 @@ std::optional<std::size_t> FindUnitUnfitForRegion(std::u16string_view entry) {
 }
 
 RegionEncodeResult EncodeRegionFile(const std::vector<ChunkDataString>& entries) {
+  if (BeginsWithByteOrderMark(entries))
+    return {false, {}, 0, "entry 0 begins with the unit 65279, which the reader would skip as a byte-order mark"};
   Utf8JoinResult joined = EncodeUtf8Joined(entries);
   if (joined.ok) return {true, std::move(joined.bytes), -1, {}};
   const auto unit = static_cast<unsigned>(entries[joined.badPiece][joined.badUnit]);
@@ -58,11 +68,19 @@ RegionEncodeResult EncodeRegionFile(const std::vector<ChunkDataString>& entries)
               std::to_string(joined.badUnit) + ", which a region file cannot carry"};
 }
 
+std::uint64_t LargestRegionFileBytes(int sideLength) {
+  const auto side = static_cast<std::uint64_t>(std::max(sideLength, 1));
+  const std::uint64_t largestEntry = 2 * side * side * side * 3;
+  return kRegionEntries * largestEntry + (kRegionEntries - 1) * 3 + kByteOrderMark.size();
+}
+
 RegionReadResult DecodeRegionFile(std::string_view bytes) {
+  const std::size_t skipped = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  bytes.remove_prefix(skipped);
   RegionReadResult result;
   Utf8SplitResult text = DecodeUtf8Split(bytes);
   if (!text.ok) {
-    result.error = "not valid UTF-8 at byte " + std::to_string(text.badByte) + ": " + text.error;
+    result.error = "not valid UTF-8 at byte " + std::to_string(skipped + text.badByte) + ": " + text.error;
     return result;
   }
   result.ok = true;

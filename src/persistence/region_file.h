@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,11 @@ struct RegionEncodeResult {
   std::string error;  // when not ok: what is wrong, for the log
 };
 
+// True when the first entry begins with U+FEFF: its file would begin with a byte-order mark, which the
+// reader skips. Chunk strings never begin so (no count is 65279); such entries are refused like units
+// the form cannot carry.
+bool BeginsWithByteOrderMark(const std::vector<ChunkDataString>& entries);
+
 // The entries joined by U+FFFF (EF BF BF). 1000 empty entries give the new-file form, 999 separators
 // (2997 bytes). An entry holding a unit the form cannot carry makes the whole file refused rather than
 // written damaged: the caller keeps the file on disk as it is.
@@ -56,7 +62,13 @@ struct RegionReadResult {
   std::vector<ChunkDataString> surplus;
 };
 
-// Splits a file's bytes into its entries. A file that is not strict UTF-8 gives ok = false, and the
+// The largest region file a world of this chunk side length can hold: 1000 entries of the largest chunk
+// data string (a run per voxel: 2·S³ units of at most three bytes each), the 999 separators, and a
+// byte-order mark in front. A larger file is refused unread: it is damage, not a region.
+std::uint64_t LargestRegionFileBytes(int sideLength);
+
+// Splits a file's bytes into its entries. A byte-order mark in front (the writer never writes one; a text
+// editor may have added it) is skipped. A file that is not strict UTF-8 gives ok = false, and the
 // caller must leave it alone. A well-formed file with too few or too many entries still gives 1000
 // (padded with empty ones, or the first 1000 with the rest in surplus), counted in missingEntries /
 // surplusEntries so the caller can warn.

@@ -238,14 +238,15 @@ Utf8DecodeResult DecodeUtf8Units(std::string_view bytes) {
 
 Utf8SplitResult DecodeUtf8Split(std::string_view bytes) {
   Utf8SplitResult result;
-  // Each piece is decoded into one buffer and copied out at its exact size.
-  std::u16string piece;
-  piece.reserve(bytes.size());
+  // Each piece is decoded straight into its place, sized first for one unit per byte up to the next
+  // separator: a text holds EF BF BF nowhere else (EF only starts a sequence), so the pieces together
+  // take at most two bytes per byte of the text and no buffer the size of the whole is needed.
   for (std::size_t offset = 0;;) {
-    piece.clear();
+    std::u16string& piece = result.pieces.emplace_back();
+    const std::size_t separator = bytes.find(std::string_view(kSeparatorBytes, kSeparatorLength), offset);
+    piece.reserve((separator == std::string_view::npos ? bytes.size() : separator) - offset);
     const PieceEnd end = DecodePiece(bytes, offset, piece);
     if (end.error) return {false, {}, end.next, end.error};
-    result.pieces.emplace_back(piece);
     if (!end.atSeparator) return result;
     offset = end.next;
   }

@@ -22,7 +22,7 @@ class WorldFilesTest : public EngineFixture {
     fs::create_directories(WorldFolder());
     std::ofstream(SeedFile(), std::ios::binary) << bytes;
   }
-  std::string SeedFileText() const { return rt::files::ReadWholeFile(SeedFile()).bytes; }
+  std::string SeedFileText() const { return rt::files::ReadWholeFile(SeedFile(), rt::files::kAnySize).bytes; }
 
   static void ExpectDrawnSeed() {
     EXPECT_GE(Engine::WorldSeed.get(), 1);

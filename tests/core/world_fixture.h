@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,12 @@ class FloorGenerator : public Voxaria::TerrainGenerator {
   static constexpr std::string_view kTypeName = "test.FloorGenerator";
   static constexpr int kFloor = 2;
 
+  // A chunk whose generation fails, as one might when memory runs out.
+  static inline std::optional<Index> failAt;
+
   void GenerateVoxelData() override {
     Voxaria::Chunk& target = *chunk;
+    if (failAt && target.ChunkIndex == *failAt) throw std::runtime_error("the generator failed");
     const int side = target.SideLength();
     for (int y = 0; y < side; ++y) {
       if (target.ChunkIndex.y * side + y >= kFloor) continue;

@@ -4,6 +4,7 @@
 #include "persistence/chunk_data_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "runtime/files/files.h"
 #include "save_test_world.h"
+#include "support/allocation_watch.h"
 #include "support/game_test.h"
 
 namespace {
@@ -36,7 +38,7 @@ std::string OneEntryFile(int slot, const std::string& entry) {
   return Separators(slot) + entry + Separators(999 - slot);
 }
 
-std::string ReadBytes(const fs::path& path) { return rt::files::ReadWholeFile(path).bytes; }
+std::string ReadBytes(const fs::path& path) { return rt::files::ReadWholeFile(path, rt::files::kAnySize).bytes; }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
@@ -233,11 +235,28 @@ const DamageCase kDamages[] = {
      "Voxaria: The region file "},
     {"NotAFile", [](const fs::path& file) { fs::create_directories(file / "in the way"); },
      "Voxaria: Cannot read the region file "},
+    // Opening a pipe for reading would wait for a writer for ever.
+    {"NamedPipe",
+     [](const fs::path& file) {
+       fs::create_directories(file.parent_path());
+       ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+     },
+     "Voxaria: Cannot read the region file "},
+    // Larger than 1000 of the largest chunk strings: read whole, it would cost its size in memory and more.
+    {"LargerThanAnyRegion",
+     [](const fs::path& file) {
+       WriteBytes(file, Separators(999));
+       fs::resize_file(file, Voxaria::LargestRegionFileBytes(16) + 1);
+     },
+     "Voxaria: Cannot read the region file "},
 };
 
 class DamagedRegion : public ChunkDataFilesTest, public testing::WithParamInterface<DamageCase> {
  protected:
-  static std::string FileContent(const fs::path& file) { return fs::is_directory(file) ? "<folder>" : ReadBytes(file); }
+  static std::string FileContent(const fs::path& file) {
+    if (fs::is_fifo(file)) return "<pipe>";
+    return fs::is_directory(file) ? "<folder>" : ReadBytes(file);
+  }
 };
 
 TEST_P(DamagedRegion, IsReportedOnceLeftAloneAndItsChunksKeptForTheNextSave) {
@@ -278,6 +297,69 @@ TEST_P(DamagedRegion, IsReportedOnceLeftAloneAndItsChunksKeptForTheNextSave) {
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedRegion, testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChunkDataFilesTest, ALeadingByteOrderMarkCostsNoChunk) {
+  Chunk& edited = world.SpawnFilled({0, 0, 0});
+  edited.SetVoxel(3, 12, 3, 2, false);
+  const ChunkDataString stored = Units(edited);
+  runtime.Destroy(edited.object());
+  runtime.Step(0.02);
+  ChunkDataFiles::StoreChunkData({0, 0, 0}, stored);
+  ASSERT_TRUE(ChunkDataFiles::WriteLoadedChunks());
+  const fs::path file = world.RegionFile({0, 0, 0});
+  const std::string saved = ReadBytes(file);
+  WriteBytes(file, "\xEF\xBB\xBF" + saved);  // as a text editor may save it
+
+  Chunk& loaded = world.SpawnFilled({0, 0, 0});
+  EXPECT_EQ(Errors(), 0);
+  EXPECT_EQ(Units(loaded), stored) << "the saved blocks, not generated ones";
+  FilesOf(loaded).SaveData();
+  ASSERT_TRUE(ChunkDataFiles::WriteLoadedChunks());
+  EXPECT_EQ(ReadBytes(file), saved) << "written back without the mark";
+}
+
+// A region of 1000 long entries of one-byte characters: decoded, each byte becomes a two-byte unit.
+std::string LongEntriesFile(std::size_t bytesPerEntry) {
+  std::string file;
+  for (int slot = 0; slot < 1000; ++slot) {
+    if (slot > 0) file += kSeparator;
+    file += slot == 0 ? kEmptyChunkBytes : std::string(bytesPerEntry, '\x05');
+  }
+  return file;
+}
+
+TEST_F(ChunkDataFilesTest, ReadingARegionCostsMemoryInProportionToItsFile) {
+  const std::string file = LongEntriesFile(2000);
+  WriteBytes(world.RegionFile({0, 0, 0}), file);
+  std::size_t peak = 0;
+  {
+    const testing_support::AllocationWatch watch;
+    ASSERT_TRUE(ChunkDataFiles::LoadRegion({0, 0, 0}));
+    peak = watch.PeakBytes();
+  }
+  // The file's bytes once, and two bytes of entries per byte: three times the file, and not much more.
+  EXPECT_LE(peak, file.size() * 3 + file.size() / 10) << "file of " << file.size() << " bytes";
+  EXPECT_EQ(ChunkDataFiles::GetChunkData({1, 0, 0}), ChunkDataString(2000, 5));
+}
+
+TEST_F(ChunkDataFilesTest, ARegionThatMemoryCannotHoldIsLeftAloneAndNoSaveClaimsSuccess) {
+  // One entry of 300 000 bytes decodes to 600 000: more than this machine is allowed, though the file fits.
+  std::string bytes = Separators(5) + std::string(300000, '\x05') + Separators(994);
+  const fs::path file = world.RegionFile({0, 0, 0});
+  WriteBytes(file, bytes);
+  {
+    const testing_support::AllocationWatch outOfMemory(400000);
+    Chunk& chunk = world.SpawnFilled({0, 0, 0});
+    EXPECT_TRUE(chunk.VoxelsDone) << "generated instead";
+    EXPECT_GT(outOfMemory.Refused(), 0);
+  }
+  EXPECT_TRUE(Logged(rt::LogLevel::Error, "Voxaria: The region file " + file.string() +
+                                              " is damaged (there is not enough memory to decode it). Its chunks "
+                                              "are generated for now, and the file is left as it is."));
+  ChunkDataFiles::SaveAllChunksInstant();
+  EXPECT_FALSE(Logged(rt::LogLevel::Info, "Voxaria: World saved successfully. (Instant)"));
+  EXPECT_EQ(ReadBytes(file), bytes);
+}
 
 struct CorruptCase {
   const char* name;

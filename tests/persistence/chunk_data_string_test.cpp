@@ -140,7 +140,10 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ChunkDataLongRun,
                          testing::Values(LongRunCase{55295, {55295, 2}}, LongRunCase{55296, {55295, 2, 1, 2}},
                                          LongRunCase{57343, {55295, 2, 2048, 2}}, LongRunCase{57344, {57344, 2}},
                                          LongRunCase{65534, {65534, 2}}, LongRunCase{65535, {65534, 2, 1, 2}},
-                                         LongRunCase{65534 + 55296, {65534, 2, 55295, 2, 1, 2}}));
+                                         LongRunCase{65534 + 55296, {65534, 2, 55295, 2, 1, 2}},
+                                         // U+FEFF first in a file would read as a byte-order mark.
+                                         LongRunCase{65278, {65278, 2}}, LongRunCase{65279, {65278, 2, 1, 2}},
+                                         LongRunCase{65280, {65280, 2}}));
 
 // The encoder finds run ends several voxels at a time, so a change must be found at every position
 // relative to those steps and to the end, and ids that differ only in a high or a low bit must still
@@ -171,7 +174,9 @@ TEST(ChunkDataRunEnds, EveryVoxelDifferingGivesOnePairEach) {
   }
 }
 
-bool CountFitsRegionFile(char16_t count) { return count != 0xFFFF && (count < 0xD800 || count > 0xDFFF); }
+bool CountFitsRegionFile(char16_t count) {
+  return count != 0xFFFF && count != 0xFEFF && (count < 0xD800 || count > 0xDFFF);
+}
 
 // Random terrain-like chunks: few ids, long and short runs. Every string must decode back to its chunk,
 // counts are at least 1, fit a region file and add up to the chunk size, and a pair repeats the previous
@@ -196,7 +201,7 @@ TEST_P(ChunkDataRoundTrip, RandomChunksDecodeToThemselves) {
       ASSERT_GE(units[k], 1);
       EXPECT_TRUE(CountFitsRegionFile(units[k])) << "pair " << k / 2;
       if (k > 0 && units[k + 1] == units[k - 1]) {
-        EXPECT_TRUE(units[k - 2] == 65534 || units[k - 2] == 55295) << "pair " << k / 2;
+        EXPECT_TRUE(units[k - 2] == 65534 || units[k - 2] == 55295 || units[k - 2] == 65278) << "pair " << k / 2;
       }
       total += units[k];
     }

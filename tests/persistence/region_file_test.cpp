@@ -203,11 +203,44 @@ TEST(RegionFileRead, InvalidUtf8IsAnErrorWithNoEntries) {
   EXPECT_EQ(read.error, "not valid UTF-8 at byte 1500: surrogate code point");
 }
 
-TEST(RegionFileRead, ByteOrderMarkIsNotSkipped) {
-  // The writer never puts one there, so it is read as the unit U+FEFF of entry 0 like any other.
-  const RegionReadResult read = DecodeRegionFile("\xEF\xBB\xBF" + Repeat(kSeparator, 999));
-  ASSERT_TRUE(read.ok);
-  EXPECT_EQ(read.entries[0], ChunkDataString{0xFEFF});
+TEST(RegionFileRead, ALeadingByteOrderMarkIsSkipped) {
+  // A text editor may put one in front; read as a unit it would make entry 0 corrupt and cost its chunk.
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string emptyChunk = "\xE1\x80\x80" + std::string(1, '\0');
+  struct Case {
+    std::string name;
+    std::string bytes;
+    ChunkDataString entry0;
+    ChunkDataString entry1;
+  };
+  const Case cases[] = {
+      {"before the new-file form", bom + Repeat(kSeparator, 999), {}, {}},
+      {"before a first entry", bom + emptyChunk + Repeat(kSeparator, 999), {4096, 0}, {}},
+      {"only at the very start", bom + kSeparator + "\xEF\xBB\xBF" + Repeat(kSeparator, 998), {}, {0xFEFF}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RegionReadResult read = DecodeRegionFile(c.bytes);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.missingEntries, 0u);
+    EXPECT_EQ(read.entries[0], c.entry0);
+    EXPECT_EQ(read.entries[1], c.entry1);
+    EXPECT_EQ(EncodeRegionFile(read.entries).bytes, c.bytes.substr(bom.size())) << "written back without it";
+  }
+  const RegionReadResult bad = DecodeRegionFile(bom + "\xFF");
+  EXPECT_EQ(bad.error, "not valid UTF-8 at byte 3: byte that cannot start a sequence") << "offsets count the mark";
+}
+
+TEST(RegionFileLimit, TheLargestFileIsAThousandEntriesOfTheLargestChunkString) {
+  // 2 S^3 units of three bytes each, 999 separators and a byte-order mark.
+  EXPECT_EQ(LargestRegionFileBytes(16), 1000u * 2 * 4096 * 3 + 999 * 3 + 3);
+  EXPECT_EQ(LargestRegionFileBytes(1), 1000u * 6 + 2997 + 3);
+  EXPECT_EQ(LargestRegionFileBytes(0), LargestRegionFileBytes(1)) << "no side length gives no room at all";
+  // A real chunk's string fits: one of alternating high ids, the longest any 16^3 chunk can have.
+  std::vector<std::uint16_t> voxels(4096);
+  for (std::size_t i = 0; i < voxels.size(); ++i) voxels[i] = i % 2 ? 50000 : 40000;
+  const std::vector<ChunkDataString> entries(1000, CompressVoxels(voxels));
+  EXPECT_LE(EncodeRegionFile(entries).bytes.size() + 3, LargestRegionFileBytes(16));
 }
 
 }  // namespace

@@ -299,7 +299,7 @@ TEST_F(WorldSaveTest, ASavedWorldComesBackAfterARestart) {
     Engine::SaveWorldInstant();
     EXPECT_TRUE(first.logger().Contains(rt::LogLevel::Info, kSavedInstant));
     EXPECT_EQ(first.logger().Count(rt::LogLevel::Error), 0);
-    seedFile = rt::files::ReadWholeFile(firstWorld.WorldFolder() / "seed").bytes;
+    seedFile = rt::files::ReadWholeFile(firstWorld.WorldFolder() / "seed", rt::files::kAnySize).bytes;
     fs::copy(first.dataFolder(), carried, fs::copy_options::recursive);
   }
 
@@ -318,7 +318,7 @@ TEST_F(WorldSaveTest, ASavedWorldComesBackAfterARestart) {
   Chunk& neverSaved = secondWorld.SpawnFilled({1, 0, 0});
   EXPECT_EQ(neverSaved.GetVoxel(3, 3, 3), 1) << "generated terrain";
   EXPECT_EQ(second.logger().Count(rt::LogLevel::Error), 0);
-  EXPECT_EQ(rt::files::ReadWholeFile(secondWorld.WorldFolder() / "seed").bytes, seedFile);
+  EXPECT_EQ(rt::files::ReadWholeFile(secondWorld.WorldFolder() / "seed", rt::files::kAnySize).bytes, seedFile);
 }
 
 }  // namespace

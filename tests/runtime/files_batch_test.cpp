@@ -24,7 +24,7 @@ TEST(WriteWholeFilesAtomic, WritesEveryFileAndLeavesNoTemporaryFile) {
   const std::vector<std::string> errors = WriteWholeFilesAtomic(files);
   ASSERT_EQ(errors, std::vector<std::string>(3));
   EXPECT_EQ(ReadFile(folder / "old"), "new");
-  EXPECT_EQ(ReadWholeFile(folder / "empty").status, ReadStatus::Ok);
+  EXPECT_EQ(ReadWholeFile(folder / "empty", kAnySize).status, ReadStatus::Ok);
   EXPECT_EQ(ReadFile(folder / "empty"), "");
   EXPECT_EQ(ReadFile(folder / "sub/folder/deep"), std::string("a\0b", 3));
   EXPECT_EQ(CountEntries(folder.path()), 3) << "a temporary file was left behind";

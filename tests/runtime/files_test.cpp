@@ -19,7 +19,7 @@ TEST(ReadWholeFile, ReadsEveryByteIncludingZeros) {
   TempFolder folder;
   const std::string bytes("a\0b\xff\n", 5);
   WriteFile(folder / "data", bytes);
-  const ReadResult read = ReadWholeFile(folder / "data");
+  const ReadResult read = ReadWholeFile(folder / "data", kAnySize);
   EXPECT_EQ(read.status, ReadStatus::Ok);
   EXPECT_EQ(read.bytes, bytes);
 }
@@ -40,7 +40,7 @@ TEST(ReadWholeFile, TellsMissingFromUnreadable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ReadResult read = ReadWholeFile(folder / c.name);
+    const ReadResult read = ReadWholeFile(folder / c.name, kAnySize);
     EXPECT_EQ(read.status, c.expected);
     EXPECT_TRUE(read.bytes.empty());
     EXPECT_NE(read.error.find(c.name), std::string::npos) << read.error;
@@ -53,7 +53,7 @@ TEST(WriteWholeFileAtomic, CreatesParentFoldersAndRoundTrips) {
   std::string error;
   ASSERT_TRUE(WriteWholeFileAtomic(path, "1234", &error)) << error;
   EXPECT_EQ(ReadFile(path), "1234");
-  EXPECT_EQ(ReadWholeFile(path).bytes, "1234");
+  EXPECT_EQ(ReadWholeFile(path, kAnySize).bytes, "1234");
 }
 
 TEST(WriteWholeFileAtomic, ReplacesLongerContentWholeAndLeavesNoTemporaryFile) {
@@ -68,7 +68,7 @@ TEST(WriteWholeFileAtomic, WritesAnEmptyFile) {
   TempFolder folder;
   WriteFile(folder / "data", "old");
   ASSERT_TRUE(WriteWholeFileAtomic(folder / "data", ""));
-  const ReadResult read = ReadWholeFile(folder / "data");
+  const ReadResult read = ReadWholeFile(folder / "data", kAnySize);
   EXPECT_EQ(read.status, ReadStatus::Ok);
   EXPECT_EQ(read.bytes, "");
 }

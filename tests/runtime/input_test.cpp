@@ -1,7 +1,9 @@
 #include "runtime/input/input.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -213,7 +215,45 @@ TEST_F(InputTest, ScriptFileAndQuit) {
   runtime_.MakeCurrent();
   EXPECT_EQ(ScriptedInput::FromFile(runtime_.dataFolder() / "missing.txt"), nullptr);
   EXPECT_TRUE(runtime_.logger().Contains(
-      LogLevel::Error, "input script " + (runtime_.dataFolder() / "missing.txt").string() + ": cannot be read"));
+      LogLevel::Error, "input script " + (runtime_.dataFolder() / "missing.txt").string() +
+                           ": cannot be read: cannot open " + (runtime_.dataFolder() / "missing.txt").string() +
+                           ": No such file or directory"));
+}
+
+TEST_F(InputTest, AScriptMustBeARegularFileOfAScriptsSize) {
+  const auto folder = runtime_.dataFolder() / "a folder";
+  std::filesystem::create_directory(folder);
+  const auto pipe = runtime_.dataFolder() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto huge = runtime_.dataFolder() / "huge.txt";
+  { std::ofstream create(huge); }
+  std::filesystem::resize_file(huge, ScriptedInput::kMaxScriptFileBytes + 1);
+  for (const auto& path : {folder, pipe, huge}) {
+    SCOPED_TRACE(path.string());
+    runtime_.logger().ClearLines();
+    EXPECT_EQ(ScriptedInput::FromFile(path), nullptr);
+    EXPECT_EQ(runtime_.logger().Count(LogLevel::Error), 1);
+  }
+}
+
+TEST_F(InputTest, FingersBeyondWhatAScreenTracksAreIgnoredAndLogged) {
+  constexpr int kTried = InputState::kMaxTouches + 5;
+  for (int finger = 0; finger < kTried; ++finger) script_->TouchDown(finger, {float(finger), 0});
+  Step();
+  ASSERT_EQ(Input::touchCount(), InputState::kMaxTouches);
+  EXPECT_EQ(Input::GetTouch(InputState::kMaxTouches - 1).fingerId, InputState::kMaxTouches - 1);
+  EXPECT_TRUE(runtime_.logger().Contains(
+      LogLevel::Warning, "Input: 5 finger(s) touched the screen in frame 1 while 10 were down already; ignored"));
+  // An ignored finger's moves and lift change nothing; once a tracked finger lifts, a new one lands.
+  script_->TouchMove(kTried - 1, {1, 1});
+  script_->TouchUp(kTried - 1);
+  script_->TouchUp(0);
+  Step();
+  script_->TouchDown(kTried, {7, 7});
+  Step();
+  ASSERT_EQ(Input::touchCount(), InputState::kMaxTouches);
+  EXPECT_EQ(Input::GetTouch(InputState::kMaxTouches - 1).fingerId, kTried);
+  EXPECT_EQ(runtime_.logger().Count(LogLevel::Warning), 1);
 }
 
 TEST_F(InputTest, TouchesBeginMoveAndEnd) {

@@ -1,6 +1,7 @@
 #include "runtime/prefs/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 
@@ -117,6 +118,15 @@ TEST_F(PrefsTest, AFolderInPlaceOfTheFileIsUnreadableAndKept) {
   EXPECT_FALSE(prefs.HasKey("a"));
   prefs.SetInt("a", 1);
   EXPECT_EQ(ReadFile(Corrupt() / "inside"), "kept");
+  EXPECT_EQ(Prefs(File()).GetInt("a"), 1);
+}
+
+TEST_F(PrefsTest, ANamedPipeInPlaceOfTheFileIsUnreadableAndNeverWaitedOn) {
+  ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+  Prefs prefs(File());
+  EXPECT_FALSE(prefs.HasKey("a"));
+  prefs.SetInt("a", 1);
+  EXPECT_TRUE(std::filesystem::is_fifo(Corrupt())) << "the pipe is moved aside, not written into";
   EXPECT_EQ(Prefs(File()).GetInt("a"), 1);
 }
 

@@ -2,19 +2,26 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
+#include <limits>
 #include <new>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <vector>
+
+#include "runtime/text/parse.h"
 
 namespace rt::files {
 
@@ -58,18 +65,59 @@ class FileDescriptor {
 
 bool IsMissingError(int errorNumber) { return errorNumber == ENOENT || errorNumber == ENOTDIR; }
 
-// Reads until end of file; returns 0 or the errno of the failed read.
-int ReadAll(int fd, std::string& out) {
-  std::vector<char> buffer(64 * 1024);
+// A file that grew past its limit while it was read.
+constexpr int kGrewTooLarge = -1;
+
+// Reads until end of file into out, sized first for the `expected` bytes that fstat saw, so the content is
+// held once rather than in a buffer that doubles as it grows. Returns 0, the errno of the failed read, or
+// kGrewTooLarge.
+int ReadAll(int fd, std::uint64_t expected, std::uint64_t maxBytes, std::string& out) {
+  out.resize(static_cast<std::size_t>(expected));
+  std::size_t got = 0;
+  char probe[4096];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-    if (n == 0) return 0;
+    const bool inBuffer = got < out.size();
+    const ssize_t n = inBuffer ? ::read(fd, out.data() + got, out.size() - got) : ::read(fd, probe, sizeof probe);
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    out.append(buffer.data(), static_cast<std::size_t>(n));
+    if (n == 0) {
+      out.resize(got);  // the file shrank meanwhile
+      return 0;
+    }
+    if (!inBuffer) {
+      if (got + static_cast<std::size_t>(n) > maxBytes) return kGrewTooLarge;
+      out.append(probe, static_cast<std::size_t>(n));
+    }
+    got += static_cast<std::size_t>(n);
   }
+}
+
+std::string KindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+std::string NotARegularFile(const fs::path& path, mode_t mode) {
+  std::string text = "cannot read ";
+  text += path.string();
+  text += ": it is ";
+  text += KindOfFile(mode);
+  if (text.ends_with("file")) return text;
+  return text + ", not a regular file";
+}
+
+std::string TooLarge(const fs::path& path, std::uint64_t size, std::uint64_t maxBytes) {
+  std::string text = "cannot read ";
+  text += path.string();
+  text += ": it holds ";
+  text += size > maxBytes ? std::to_string(size) + " bytes" : "more bytes";
+  text += ", more than the " + std::to_string(maxBytes) + " that a file of its kind can hold";
+  return text;
 }
 
 // Writes every byte, resuming after short writes; returns 0 or the errno of the failed write.
@@ -85,17 +133,23 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp.";
+
 // A name that no other writer in this or another process picks at the same moment.
 fs::path TemporaryNameFor(const fs::path& path) {
   static std::atomic<unsigned> counter{0};
-  // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on a literal put in front of a string.
-  std::string name(1, '.');
-  name += path.filename().string();
-  name += ".tmp.";
+  std::string name = TemporaryFilePrefix(path);
   name += std::to_string(::getpid());
   name += '.';
   name += std::to_string(counter.fetch_add(1));
   return path.parent_path() / name;
+}
+
+// A write beyond the process's file-size limit (ulimit -f) then fails with EFBIG, which the writers
+// report and clean up after, instead of the signal ending the program with torn temporary files.
+void IgnoreFileSizeSignal() {
+  static const bool ignored = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
+  (void)ignored;
 }
 
 // Creates a fresh temporary file beside `path`; returns the descriptor or -1 with errno set.
@@ -108,13 +162,44 @@ int CreateTemporaryFile(const fs::path& path, fs::path& temporary) {
   return -1;
 }
 
+std::function<void(const fs::path&)>& FolderSyncObserver() {
+  static std::function<void(const fs::path&)> observer;
+  return observer;
+}
+
 // Makes the rename itself durable; a failure here loses nothing already written, so it is not reported.
 void SyncFolder(const fs::path& folder) {
   const fs::path target = folder.empty() ? fs::path(".") : folder;
+  if (FolderSyncObserver()) FolderSyncObserver()(target);
   const int fd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// The process id in a temporary file's name, when the name is one of ours: PREFIX then "PID.COUNTER".
+std::optional<pid_t> WriterOfTemporaryFile(std::string_view name) {
+  if (!name.starts_with('.')) return std::nullopt;
+  const std::size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark == 0) return std::nullopt;
+  const std::string_view rest = name.substr(mark + kTemporaryMark.size());
+  const std::size_t dot = rest.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::string_view pid = rest.substr(0, dot);
+  const std::string_view counter = rest.substr(dot + 1);
+  const auto isDigits = [](std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!isDigits(pid) || !isDigits(counter)) return std::nullopt;
+  const std::optional<long long> value = text::ParseWhole<long long>(pid);
+  if (!value || *value <= 0 || *value > std::numeric_limits<pid_t>::max()) return std::nullopt;
+  return static_cast<pid_t>(*value);
+}
+
+// This process has no write under way while it looks; another process is asked whether it still runs.
+bool WriterHasEnded(pid_t writer) {
+  if (writer == ::getpid()) return true;
+  return ::kill(writer, 0) != 0 && errno == ESRCH;
 }
 
 fs::path HomeFolder() {
@@ -131,17 +216,25 @@ fs::path HomeFolder() {
 
 }  // namespace
 
-ReadResult ReadWholeFile(const fs::path& path) {
-  const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+ReadResult ReadWholeFile(const fs::path& path, std::uint64_t maxBytes) {
+  // Non-blocking, so that a named pipe in the file's place does not wait for a writer for ever; fstat
+  // then tells a regular file from everything else before a byte is read.
+  const int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (raw < 0) {
     const int e = errno;
     return {IsMissingError(e) ? ReadStatus::Missing : ReadStatus::Unreadable, {}, Describe(path, "cannot open", e)};
   }
   FileDescriptor fd(raw);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return {ReadStatus::Unreadable, {}, Describe(path, "cannot read", errno)};
+  if (!S_ISREG(info.st_mode)) return {ReadStatus::Unreadable, {}, NotARegularFile(path, info.st_mode)};
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size > maxBytes) return {ReadStatus::Unreadable, {}, TooLarge(path, size, maxBytes)};
   ReadResult result{ReadStatus::Ok, {}, {}};
   try {
-    if (const int e = ReadAll(fd.get(), result.bytes); e != 0)
-      return {ReadStatus::Unreadable, {}, Describe(path, "cannot read", e)};
+    const int e = ReadAll(fd.get(), size, maxBytes, result.bytes);
+    if (e == kGrewTooLarge) return {ReadStatus::Unreadable, {}, TooLarge(path, maxBytes + 1, maxBytes)};
+    if (e != 0) return {ReadStatus::Unreadable, {}, Describe(path, "cannot read", e)};
   } catch (const std::bad_alloc&) {
     return {ReadStatus::Unreadable, {}, Describe(path, "cannot read", ENOMEM)};
   }
@@ -208,6 +301,7 @@ void WriteAndFlushGroup(std::span<const FileToWrite> files, std::span<fs::path> 
 }  // namespace
 
 std::vector<std::string> WriteWholeFilesAtomic(std::span<const FileToWrite> files) {
+  IgnoreFileSizeSignal();
   std::vector<std::string> errors(files.size());
   std::vector<fs::path> temporaries(files.size());
   for (std::size_t first = 0; first < files.size(); first += kOpenAtOnce) {
@@ -244,12 +338,62 @@ bool CreateDirectories(const fs::path& dir, std::string* error) {
     SetError(error, "cannot create a folder with an empty name");
     return false;
   }
+  // The missing folders, innermost first; each is made and flushed into its parent in turn.
+  std::vector<fs::path> missing;
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    SetError(error, "cannot create folder " + dir.string() + ": " + ec.message());
+  for (fs::path at = dir.lexically_normal(); !at.empty() && !fs::exists(at, ec); at = at.parent_path()) {
+    if (at.has_filename()) missing.push_back(at);
+    if (at == at.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    const bool made = fs::create_directory(*it, ec);
+    if (ec) {
+      SetError(error, "cannot create folder " + dir.string() + ": " + ec.message());
+      return false;
+    }
+    if (made) SyncFolder(it->parent_path());
+  }
+  if (!fs::is_directory(dir, ec)) {
+    SetError(error, "cannot create folder " + dir.string() + ": " +
+                        std::make_error_code(std::errc::not_a_directory).message());
     return false;
   }
+  return true;
+}
+
+std::string TemporaryFilePrefix(const fs::path& target) {
+  // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on a literal put in front of a string.
+  std::string prefix(1, '.');
+  prefix += target.filename().string();
+  prefix += kTemporaryMark;
+  return prefix;
+}
+
+int RemoveStaleTemporaryFiles(const fs::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::optional<pid_t> writer = WriterOfTemporaryFile(it->path().filename().string());
+    if (!writer || !it->is_regular_file(ec) || !WriterHasEnded(*writer)) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+void SetFolderSyncObserver(std::function<void(const fs::path&)> observer) {
+  FolderSyncObserver() = std::move(observer);
+}
+
+bool CheckFolderWritable(const fs::path& dir, std::string* error) {
+  if (!CreateDirectories(dir, error)) return false;
+  fs::path probe;
+  const int fd = CreateTemporaryFile(dir / "write-check", probe);
+  if (fd < 0) {
+    SetError(error, Describe(dir, "cannot write in folder", errno));
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
   return true;
 }
 

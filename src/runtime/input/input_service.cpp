@@ -19,6 +19,9 @@ void InputService::BeginFrame() {
     state_.Apply(event);
     for (const InputEvent& made : touchControls_.Translate(event, screen)) state_.Apply(made);
   }
+  if (state_.ignoredTouches() > 0)
+    Log::Warning("Input: {} finger(s) touched the screen in frame {} while {} were down already; ignored",
+                 state_.ignoredTouches(), frame_, InputState::kMaxTouches);
   state_.SetStick(touchControls_.stick());
 }
 

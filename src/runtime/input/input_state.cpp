@@ -28,6 +28,7 @@ void InputState::BeginFrame() {
   keys_.ClearEdges();
   buttons_.ClearEdges();
   pointerDelta_ = glm::vec2(0.0f);
+  ignoredTouches_ = 0;
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
   for (Touch& t : touches_) {
     t.phase = TouchPhase::Stationary;
@@ -71,6 +72,11 @@ void InputState::Apply(const InputEvent& event) {
   }
 }
 
+int InputState::TouchesDown() const {
+  return static_cast<int>(
+      std::count_if(touches_.begin(), touches_.end(), [](const Touch& t) { return t.phase != TouchPhase::Ended; }));
+}
+
 Touch* InputState::FindTouch(int finger) {
   const auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == finger; });
   return it == touches_.end() ? nullptr : &*it;
@@ -79,6 +85,10 @@ Touch* InputState::FindTouch(int finger) {
 void InputState::ApplyTouch(const InputEvent& event) {
   Touch* touch = FindTouch(event.finger);
   if (event.kind == InputEvent::Kind::TouchDown) {
+    if (!touch && TouchesDown() >= kMaxTouches) {
+      ++ignoredTouches_;
+      return;
+    }
     if (!touch) touch = &touches_.emplace_back();
     *touch = Touch{event.finger, event.position, glm::vec2(0.0f), TouchPhase::Began};
     return;

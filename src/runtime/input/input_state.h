@@ -20,6 +20,9 @@ class InputState {
   static constexpr int kMouseButtons = 3;
   // "Mouse X" and "Mouse Y" per pixel of pointer motion.
   static constexpr float kMouseSensitivity = 0.1f;
+  // Fingers on the screen at once, as a phone's touch screen tracks them (Android devices report ten).
+  // A further finger is ignored until one of these lifts; this also keeps every touch look-up short.
+  static constexpr int kMaxTouches = 10;
 
   // Forgets this frame's edges, motion and finished touches; what is held stays held.
   void BeginFrame();
@@ -37,6 +40,8 @@ class InputState {
   glm::vec2 pointer() const { return pointer_; }
   glm::vec2 pointerDelta() const { return pointerDelta_; }
   const std::vector<Touch>& touches() const { return touches_; }
+  // Fingers that landed in this frame while kMaxTouches were down already, and were ignored.
+  int ignoredTouches() const { return ignoredTouches_; }
 
   // "Horizontal", "Vertical", "Mouse X", "Mouse Y"; nothing for another name. The movement axes add the
   // on-screen stick's value to the keys'.
@@ -59,12 +64,14 @@ class InputState {
   float KeyPair(KeyCode negative, KeyCode positive) const;
   void ApplyTouch(const InputEvent& event);
   Touch* FindTouch(int finger);
+  int TouchesDown() const;
 
   Edges<kKeyCodeCount> keys_;
   Edges<kMouseButtons> buttons_;
   glm::vec2 pointer_{0.0f};
   glm::vec2 pointerDelta_{0.0f};
   std::vector<Touch> touches_;
+  int ignoredTouches_ = 0;
   glm::vec2 stick_{0.0f};
 };
 

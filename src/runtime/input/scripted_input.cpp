@@ -1,10 +1,9 @@
 #include "runtime/input/scripted_input.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
+#include "runtime/files/files.h"
 #include "runtime/log/log.h"
 #include "runtime/text/parse.h"
 
@@ -126,15 +125,13 @@ ParseResult ParseLine(const std::vector<std::string_view>& words, std::int64_t& 
 }  // namespace
 
 std::unique_ptr<ScriptedInput> ScriptedInput::FromFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error("input script {}: cannot be read", path.string());
+  const files::ReadResult read = files::ReadWholeFile(path, kMaxScriptFileBytes);
+  if (read.status != files::ReadStatus::Ok) {
+    Log::Error("input script {}: cannot be read: {}", path.string(), read.error);
     return nullptr;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   auto script = std::make_unique<ScriptedInput>();
-  script->Load(text.str(), path.string());
+  script->Load(read.bytes, path.string());
   return script;
 }
 

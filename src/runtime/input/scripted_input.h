@@ -34,7 +34,9 @@ namespace rt {
 
 class ScriptedInput : public InputBackend {
  public:
-  // A missing or unreadable file is logged and gives nullptr.
+  // Hours of recorded play at a line per event; a larger file is refused unread.
+  static constexpr std::uint64_t kMaxScriptFileBytes = std::uint64_t(64) << 20;
+  // A missing or unreadable file (not a regular file, or larger than the limit) is logged and gives nullptr.
   static std::unique_ptr<ScriptedInput> FromFile(const std::filesystem::path& path);
   // Adds the events of a script's text; `source` names it in log lines. Returns the number of bad lines.
   int Load(std::string_view text, std::string_view source);

@@ -46,6 +46,8 @@ bool StartVideo(bool offscreen) {
   running.reset();
   // Chosen by an overriding hint, not by the environment, so that an offscreen run never tries to reach a
   // display; a windowed one goes back to what the user's SDL_VIDEODRIVER (or SDL itself) picks.
+  // SIGINT and SIGTERM are the program's own (quit_signals.h): they save the world before it ends.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (offscreen)
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   else
@@ -70,6 +72,11 @@ bool StartVideo(bool offscreen) {
 }
 
 }  // namespace
+
+void ShowErrorBox(const std::string& text) {
+  // Without a display this fails, and the error line on standard error is all there is.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Voxaria", text.c_str(), nullptr);
+}
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
   std::unique_ptr<Window> window(new Window());

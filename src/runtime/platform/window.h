@@ -20,6 +20,9 @@ union SDL_Event;
 
 namespace rt::platform {
 
+// A message box for an error that stops a windowed start before its window opens.
+void ShowErrorBox(const std::string& text);
+
 struct WindowOptions {
   std::string title = "Voxaria";
   int width = 1280;

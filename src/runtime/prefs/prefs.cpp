@@ -17,6 +17,9 @@ namespace {
 
 using Json = nlohmann::json;
 
+// A handful of integers; a file far past this was not written by the game.
+constexpr std::uint64_t kMaxPrefsFileBytes = 1 << 20;
+
 std::optional<int> AsInt(const Json& value) {
   if (value.is_number_unsigned()) {
     const auto n = value.get<std::uint64_t>();
@@ -71,7 +74,7 @@ void Prefs::DeleteKey(std::string_view key) {
 }
 
 void Prefs::Load() {
-  const files::ReadResult read = files::ReadWholeFile(file_);
+  const files::ReadResult read = files::ReadWholeFile(file_, kMaxPrefsFileBytes);
   if (read.status == files::ReadStatus::Missing) return;
   if (read.status == files::ReadStatus::Unreadable) {
     Log::Warning("Prefs: {}; using defaults", read.error);

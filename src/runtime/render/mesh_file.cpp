@@ -15,6 +15,9 @@ namespace rt {
 
 namespace {
 
+// Far above any block mesh the game ships: a file this large is not a model of one block.
+constexpr std::uint64_t kMaxMeshFileBytes = std::uint64_t(64) << 20;
+
 // What a file holds before it is checked: vertex numbers are kept 1-based, as written.
 struct ParsedMesh {
   std::vector<glm::vec3> vertices;
@@ -179,7 +182,7 @@ std::shared_ptr<Mesh> ParseMeshFile(std::string_view text, const std::string& so
 std::shared_ptr<Mesh> LoadMeshFile(AssetStore& assets, const std::string& relativePath) {
   // A broken file is not cached, so each template that names it says so; a good one is read once.
   return assets.Cached<Mesh>("mesh file:" + relativePath, [&]() -> std::shared_ptr<Mesh> {
-    const files::ReadResult file = files::ReadWholeFile(assets.PathOf(relativePath).string());
+    const files::ReadResult file = files::ReadWholeFile(assets.PathOf(relativePath).string(), kMaxMeshFileBytes);
     if (file.status != files::ReadStatus::Ok) {
       Log::Error("Cannot read the mesh file {}: {}. What uses it is not drawn.", relativePath, file.error);
       return nullptr;

@@ -13,6 +13,8 @@ namespace rt {
 namespace {
 
 constexpr int kChannels = 4;
+// Far above the block atlas and any picture the game ships or downloads.
+constexpr std::uint64_t kMaxPictureFileBytes = std::uint64_t(64) << 20;
 
 // Files store the top row first; ours keep the bottom row first.
 void FlipRows(std::vector<std::uint8_t>& rgba, int width, int height) {
@@ -27,7 +29,7 @@ void FlipRows(std::vector<std::uint8_t>& rgba, int width, int height) {
 }  // namespace
 
 std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& path) {
-  const files::ReadResult read = files::ReadWholeFile(path);
+  const files::ReadResult read = files::ReadWholeFile(path, kMaxPictureFileBytes);
   if (read.status != files::ReadStatus::Ok) {
     Log::Error("Texture: {}", read.error);
     return nullptr;

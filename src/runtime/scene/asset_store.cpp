@@ -1,24 +1,28 @@
 #include "runtime/scene/asset_store.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <optional>
 
+#include "runtime/files/files.h"
 #include "runtime/log/log.h"
 #include "runtime/loop/runtime.h"
 #include "runtime/object/object.h"
 
 namespace rt {
 
+namespace {
+// Far above any scene or template the game ships.
+constexpr std::uint64_t kMaxJsonFileBytes = std::uint64_t(16) << 20;
+}  // namespace
+
 Json ReadJsonFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    Log::Error("Cannot open {}", path.string());
+  const files::ReadResult read = files::ReadWholeFile(path, kMaxJsonFileBytes);
+  if (read.status != files::ReadStatus::Ok) {
+    Log::Error(read.error);
     return nullptr;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  Json j = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  Json j = Json::parse(read.bytes, nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded()) {
     Log::Error("Malformed JSON in {}", path.string());
     return nullptr;
@@ -71,6 +75,37 @@ Json* FindObjectJson(Json& list, std::string_view path) {
     if (!o.contains("children")) return nullptr;
     return FindObjectJson(o["children"], path.substr(slash + 1));
   }
+  return nullptr;
+}
+
+// "Object/Component.field=value" taken apart; the value is JSON, or a bare word read as a text.
+struct Override {
+  std::string path;
+  std::string typeName;
+  std::string field;
+  Json value;
+};
+
+std::optional<Override> ParseOverride(std::string_view text, std::string& error) {
+  const std::size_t eq = text.find('=');
+  const std::string_view target = text.substr(0, eq);
+  const std::size_t slash = target.rfind('/');
+  const std::size_t dot = target.rfind('.');
+  if (eq == std::string_view::npos || slash == std::string_view::npos || dot == std::string_view::npos || dot < slash) {
+    error = "expected Object/Component.field=value";
+    return std::nullopt;
+  }
+  Override parsed{std::string(target.substr(0, slash)), std::string(target.substr(slash + 1, dot - slash - 1)),
+                  std::string(target.substr(dot + 1)), Json()};
+  const std::string valueText(text.substr(eq + 1));
+  parsed.value = Json::parse(valueText, nullptr, false);
+  if (parsed.value.is_discarded()) parsed.value = valueText;
+  return parsed;
+}
+
+Component* ComponentOfType(const Object& object, const ComponentType& type) {
+  for (const auto& c : object.components())
+    if (&c->type() == &type) return c.get();
   return nullptr;
 }
 
@@ -200,6 +235,9 @@ bool AssetStore::BuildScene(int number, const std::vector<std::string>& override
   }
   for (const std::string& o : overrides) {
     std::string error;
+    // An object of another scene: the override waits for that scene.
+    const std::optional<Override> parsed = ParseOverride(o, error);
+    if (parsed && !FindObjectJson(scene["objects"], parsed->path)) continue;
     if (!ApplyOverride(scene, o, error)) Log::Warning("Override \"{}\" not applied to scene {}: {}", o, name, error);
   }
   LoadContext ctx;
@@ -216,36 +254,67 @@ bool AssetStore::BuildScene(int number, const std::vector<std::string>& override
 }
 
 bool AssetStore::ApplyOverride(Json& scene, std::string_view override, std::string& error) {
-  const std::size_t eq = override.find('=');
-  const std::string_view target = override.substr(0, eq);
-  const std::size_t slash = target.rfind('/');
-  const std::size_t dot = target.rfind('.');
-  if (eq == std::string_view::npos || slash == std::string_view::npos || dot == std::string_view::npos || dot < slash) {
-    error = "expected Object/Component.field=value";
-    return false;
-  }
-  const std::string_view path = target.substr(0, slash);
-  const std::string typeName(target.substr(slash + 1, dot - slash - 1));
-  const std::string field(target.substr(dot + 1));
-  const std::string valueText(override.substr(eq + 1));
-  Json value = Json::parse(valueText, nullptr, false);
-  if (value.is_discarded()) value = valueText;  // a bare word is a text
-
-  Json* object = FindObjectJson(scene["objects"], path);
+  const std::optional<Override> parsed = ParseOverride(override, error);
+  if (!parsed) return false;
+  Json* object = FindObjectJson(scene["objects"], parsed->path);
   if (!object) {
-    error = "no object " + std::string(path);
+    error = "no object " + parsed->path;
     return false;
   }
   Json& components = (*object)["components"];
   if (!components.is_array()) components = Json::array();
   for (Json& c : components)
-    if (c.is_object() && c.value("type", "") == typeName) {
-      c["fields"][field] = value;
+    if (c.is_object() && c.value("type", "") == parsed->typeName) {
+      c["fields"][parsed->field] = parsed->value;
       return true;
     }
   // A template instance may not list the component; the entry sets the template's one.
-  components.push_back({{"type", typeName}, {"fields", {{field, value}}}});
+  components.push_back({{"type", parsed->typeName}, {"fields", {{parsed->field, parsed->value}}}});
   return true;
+}
+
+std::vector<std::string> AssetStore::SceneNames() {
+  const Json list = ReadJsonFile(root_ / "scenes" / "list.json");
+  std::vector<std::string> names;
+  if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array()) return names;
+  for (const Json& name : list["scenes"])
+    if (name.is_string()) names.push_back(name.get<std::string>());
+  return names;
+}
+
+bool AssetStore::CheckOverride(std::string_view override, std::string& error) {
+  const std::optional<Override> parsed = ParseOverride(override, error);
+  if (!parsed) return false;
+  const ComponentType* type = ComponentRegistry::Instance().Find(parsed->typeName);
+  if (!type || !type->create) {
+    error = "there is no component type " + parsed->typeName;
+    return false;
+  }
+  for (const std::string& name : SceneNames()) {
+    const std::filesystem::path path = root_ / "scenes" / (name + ".json");
+    if (!files::Exists(path)) continue;  // a scene of the list that is not built yet holds nothing
+    Json scene = ReadJsonFile(path);
+    const Json* description = scene.is_object() ? FindObjectJson(scene["objects"], parsed->path) : nullptr;
+    if (!description) continue;
+    // Built as a template would be: a copy that runs no hooks and joins no scene, only to be looked at.
+    LoadContext ctx;
+    ctx.runtime = &runtime_;
+    ctx.source = name + ".json";
+    const std::unique_ptr<Object> object = BuildObject(*description, ctx, /*asTemplate=*/true);
+    Component* component = object ? ComponentOfType(*object, *type) : nullptr;
+    const FieldInfo* field = type->FindField(parsed->field);
+    if (!component)
+      error = "the object " + parsed->path + " of scene " + name + " has no component " + parsed->typeName;
+    else if (!field)
+      error = parsed->typeName + " has no field " + parsed->field;
+    else if (!field->load(*component, parsed->value, ctx))
+      error = parsed->value.dump() + " is not a value for " + parsed->typeName + "." + parsed->field;
+    else
+      return true;
+    return false;
+  }
+  error = "no scene of the game holds an object " + parsed->path;
+  return false;
 }
 
 }  // namespace rt

@@ -56,11 +56,16 @@ class AssetStore {
 
   // Parses and applies "Object/Component.field=value" to a scene document. False when it names nothing.
   static bool ApplyOverride(Json& scene, std::string_view override, std::string& error);
+  // Whether "Object/Component.field=value" can apply to the game: some scene holds the object (the first
+  // scene that does decides), the component type is registered and on that object (or its template), the
+  // component has the field and the value fits the field's type. False with what is wrong otherwise.
+  bool CheckOverride(std::string_view override, std::string& error);
 
  private:
   std::unique_ptr<Object> BuildObject(const Json& j, LoadContext& ctx, bool asTemplate);
   void ApplyComponents(Object& object, const Json& list, LoadContext& ctx);
   std::string SceneName(int number);
+  std::vector<std::string> SceneNames();
 
   Runtime& runtime_;
   std::filesystem::path root_;

@@ -87,9 +87,9 @@ std::shared_ptr<const Font> Font::Default(Runtime& runtime) {
 }
 
 std::shared_ptr<const Font> Font::Load(const std::filesystem::path& path) {
-  const files::ReadResult read = files::ReadWholeFile(path);
-  if (read.status != files::ReadStatus::Ok || read.bytes.size() > kLargestFontFile) {
-    Log::Error("UI: cannot read the font {}", path.string());
+  const files::ReadResult read = files::ReadWholeFile(path, kLargestFontFile);
+  if (read.status != files::ReadStatus::Ok) {
+    Log::Error("UI: cannot read the font {}: {}", path.string(), read.error);
     return nullptr;
   }
   std::shared_ptr<Font> font(new Font());
