@@ -4,7 +4,8 @@
 #     run goes on (opening a pipe would otherwise wait for ever);
 #   - a region file that a text editor saved with a byte-order mark: read as it was, and written back
 #     without the mark;
-#   - SIGTERM and SIGINT to a running game: the world is saved on the way out and the program ends with 0.
+#   - SIGTERM and SIGINT to a running game: the world is saved on the way out and the program ends with 0;
+#   - SIGTERM right after the player removed a block, with no save since: the next run finds the hole.
 # Every run is bounded in time: a hang fails the test instead of holding it up.
 set -u
 
@@ -110,5 +111,52 @@ for signal in TERM INT; do
     echo "ok $signal: the world is saved on the way out and the program ends with 0"
   fi
 done
+
+# ---- SIGTERM keeps an edit that no save has written yet ----
+# In the flat world the player holds still on the ground and removes the block under the spawn point (the
+# same steps as the player's whole-program test); SIGTERM then ends the game before any autosave, and the
+# next run must stand one block lower, in the hole.
+edited="$work/edited"
+mkdir -p "$edited"
+echo '{"WorldType": 1}' >"$edited/prefs.json"
+cat >"$work/remove.txt" <<'EOF_SCRIPT'
+frame 120 down s
+frame 130 up s
+frame 135 mouse-by 0 -100
+frame 150 button-down 0
+frame 180 button-up 0
+EOF_SCRIPT
+stands_at() { sed -n 's/^info: "Player" stands on the ground at (0, \(.*\), 0)$/\1/p' "$1" | head -n 1; }
+timeout --foreground 120 "$voxaria" --headless --scene 1 --dt 0.02 --data-dir "$edited" \
+  --input-script "$work/remove.txt" 2>"$work/edit.log" &
+pid=$!
+for _ in $(seq 600); do
+  grep -qx 'error: OnSwing' "$work/edit.log" && break
+  sleep 0.1
+done
+if ! grep -qx 'error: OnSwing' "$work/edit.log"; then
+  fail "edit: the player never swung"
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid"
+else
+  kill -TERM "$pid"
+  wait "$pid"
+  status=$?
+  echo 'frame 150 quit' >"$work/stand.txt"
+  timeout 60 "$voxaria" --headless --scene 1 --frames 150 --dt 0.02 --data-dir "$edited" \
+    --input-script "$work/stand.txt" 2>"$work/stand.log"
+  before="$(stands_at "$work/edit.log")"
+  after="$(stands_at "$work/stand.log")"
+  expected="$(awk -v h="$before" 'BEGIN { printf "%.2f", h - 1 }')"
+  if [ "$status" -ne 0 ]; then
+    fail "edit: exited with $status"
+  elif grep -qx "$saved_instant" "$work/edit.log" && [ "$(grep -cx "$saved_instant" "$work/edit.log")" -ne 1 ]; then
+    fail "edit: saved more than once"
+  elif [ -z "$before" ] || [ "$(awk -v h="$after" 'BEGIN { printf "%.2f", h }')" != "$expected" ]; then
+    fail "edit: the next run stands at '$after', not in the hole at $expected (stood at '$before')"
+  else
+    echo "ok edit: SIGTERM saved the removed block and the next run stands in the hole"
+  fi
+fi
 
 [ "$failures" -eq 0 ]
