@@ -27,6 +27,15 @@ bounded() {
   timeout 60 "$voxaria" "$@" 2>"$work/$name.log"
 }
 
+# await_line LOG LINE: waits up to a minute for LINE to stand alone in LOG; fails when it never does.
+await_line() {
+  for _ in $(seq 600); do
+    grep -qx "$2" "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 snapshot() { (cd "$1" && for f in *,.region; do printf '%s ' "$f"; cksum <"$f"; done); }
 
 # ---- a saved world to work on ----
@@ -83,11 +92,7 @@ for signal in TERM INT; do
   # --foreground: timeout would otherwise pass the signal on twice (to the game and to its group).
   timeout --foreground 120 "$voxaria" --headless --scene 1 --dt 0.02 --data-dir "$signalled" --input-script "$work/save.txt" 2>"$log" &
   pid=$!
-  for _ in $(seq 600); do
-    grep -qx "$saved_instant" "$log" && break
-    sleep 0.1
-  done
-  if ! grep -qx "$saved_instant" "$log"; then
+  if ! await_line "$log" "$saved_instant"; then
     fail "$signal: the world never filled and saved"
     kill -KILL "$pid" 2>/dev/null
     wait "$pid"
@@ -130,11 +135,7 @@ stands_at() { sed -n 's/^info: "Player" stands on the ground at (0, \(.*\), 0)$/
 timeout --foreground 120 "$voxaria" --headless --scene 1 --dt 0.02 --data-dir "$edited" \
   --input-script "$work/remove.txt" 2>"$work/edit.log" &
 pid=$!
-for _ in $(seq 600); do
-  grep -qx 'error: OnSwing' "$work/edit.log" && break
-  sleep 0.1
-done
-if ! grep -qx 'error: OnSwing' "$work/edit.log"; then
+if ! await_line "$work/edit.log" 'error: OnSwing'; then
   fail "edit: the player never swung"
   kill -KILL "$pid" 2>/dev/null
   wait "$pid"
