@@ -141,19 +141,25 @@ void BM_AtomicWriteSameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_AtomicWriteSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Every loaded chunk encoded into the region files of the 2x2x2 regions around the origin, in memory; returns
+// the bytes those files would hold.
+std::size_t EncodeWorld() {
+  std::size_t bytes = 0;
+  std::vector<std::vector<Voxaria::ChunkDataString>> regions(8, std::vector<Voxaria::ChunkDataString>(1000));
+  for (const auto& [key, chunk] : Voxaria::ChunkManager::Chunks.get()) {
+    const Index region = Voxaria::GetRegionIndex(chunk->ChunkIndex);
+    const auto r = std::size_t((region.x + 1) + 2 * (region.y + 1) + 4 * (region.z + 1));
+    regions[r][std::size_t(Voxaria::GetChunkSlot(chunk->ChunkIndex))] = Voxaria::ChunkDataFiles::CompressData(*chunk);
+  }
+  for (const auto& entries : regions) bytes += Voxaria::EncodeRegionFile(entries).bytes.size();
+  return bytes;
+}
+
 // Only our own work: encoding every chunk and the region files, without touching the disk.
 void BM_EncodeWorld(benchmark::State& state) {
   SavedWorld& saved = Shared();
   for (auto _ : state) {
-    std::size_t bytes = 0;
-    std::vector<std::vector<Voxaria::ChunkDataString>> regions(8, std::vector<Voxaria::ChunkDataString>(1000));
-    for (const auto& [key, chunk] : Voxaria::ChunkManager::Chunks.get()) {
-      const Index region = Voxaria::GetRegionIndex(chunk->ChunkIndex);
-      const auto r = std::size_t((region.x + 1) + 2 * (region.y + 1) + 4 * (region.z + 1));
-      regions[r][std::size_t(Voxaria::GetChunkSlot(chunk->ChunkIndex))] = Voxaria::ChunkDataFiles::CompressData(*chunk);
-    }
-    for (const auto& entries : regions) bytes += Voxaria::EncodeRegionFile(entries).bytes.size();
-    benchmark::DoNotOptimize(bytes);
+    benchmark::DoNotOptimize(EncodeWorld());
   }
   SetWorldCounters(state, saved);
 }
@@ -266,15 +272,7 @@ void BM_SaveAgainstItsPartsAndADatabase(benchmark::State& state) {
     Voxaria::ChunkDataFiles::SaveAllChunksInstant();
     save += std::chrono::duration<double>(Clock::now() - start).count();
     start = Clock::now();
-    std::size_t bytes = 0;
-    std::vector<std::vector<Voxaria::ChunkDataString>> regions(8, std::vector<Voxaria::ChunkDataString>(1000));
-    for (const auto& [key, chunk] : Voxaria::ChunkManager::Chunks.get()) {
-      const Index region = Voxaria::GetRegionIndex(chunk->ChunkIndex);
-      const auto r = std::size_t((region.x + 1) + 2 * (region.y + 1) + 4 * (region.z + 1));
-      regions[r][std::size_t(Voxaria::GetChunkSlot(chunk->ChunkIndex))] = Voxaria::ChunkDataFiles::CompressData(*chunk);
-    }
-    for (const auto& entries : regions) bytes += Voxaria::EncodeRegionFile(entries).bytes.size();
-    benchmark::DoNotOptimize(bytes);
+    benchmark::DoNotOptimize(EncodeWorld());
     benchmark::DoNotOptimize(rt::files::WriteWholeFilesAtomic(files));
     parts += std::chrono::duration<double>(Clock::now() - start).count();
 #if VOXARIA_HAVE_SQLITE
