@@ -26,6 +26,7 @@
 #include "app/game_components.h"
 #include "core/chunk.h"
 #include "core/chunk_manager.h"
+#include "percentile.h"
 #include "runtime/loop/runtime.h"
 #include "runtime/testing/temp_folder.h"
 
@@ -89,13 +90,6 @@ Fill FillWorld(rt::Runtime& runtime) {
     if (chunk && !chunk->Fresh) fill.meshed.insert(key);
   fill.loadedChunks = int(ChunkManager::Chunks->size());
   return fill;
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  const auto at = std::size_t(fraction * double(values.size() - 1) + 0.5);
-  return values[std::min(at, values.size() - 1)];
 }
 
 // A fresh world at `distance`, filled; null when the scene does not load.

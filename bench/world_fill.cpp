@@ -25,6 +25,7 @@
 #include "app/game_components.h"
 #include "core/chunk.h"
 #include "core/chunk_manager.h"
+#include "percentile.h"
 #include "runtime/loop/runtime.h"
 #include "runtime/physics/mesh_collider.h"
 #include "runtime/render/mesh.h"
@@ -100,13 +101,6 @@ Fill FillWorld(rt::Runtime& runtime) {
   fill.idleSeconds.assign(frames.begin() + fill.framesToLastMesh, frames.end());
   for (const double s : fill.frameSeconds) fill.secondsToLastMesh += s;
   return fill;
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  const auto at = std::size_t(fraction * double(values.size() - 1) + 0.5);
-  return values[std::min(at, values.size() - 1)];
 }
 
 void BM_ColdWorldFill(benchmark::State& state) {
