@@ -5,7 +5,8 @@
 #   [ "$failures" -eq 0 ]         at the end of the script
 #
 # A run fails when the program exits with an error status or logs anything at error level; run_voxaria then
-# prints why, counts it in $failures and returns 1. The caller sets $voxaria and $work first.
+# prints why, counts it in $failures and returns 1. The caller sets $voxaria and $work first, and may set
+# $expected_errors to the text of one error line that the run is meant to log (the swing's "OnSwing").
 
 failures=0
 
@@ -25,7 +26,7 @@ run_voxaria() {
     tail -n 20 "$log"
     return 1
   fi
-  if grep -q '^error:' "$log"; then
+  if grep '^error:' "$log" | grep -qvxF "error: ${expected_errors:-}"; then
     fail "$name: errors were logged"
     grep '^error:' "$log" | sort | uniq -c | head -n 20
     return 1
