@@ -10,6 +10,10 @@
 
 failures=0
 
+# Runs whose saves are compared fill the world without the frame budget (TargetFPS 0): the budget spends real
+# time, so on a slow or busy machine the world is not yet whole at a given frame, and two saves would differ.
+unbudgeted_fill=(--set Engine/Voxaria.Engine.lTargetFPS=0)
+
 fail() {
   echo "FAIL $1"
   failures=$((failures + 1))
