@@ -6,6 +6,7 @@
 #include "app/desktop.h"
 #include "app/game_components.h"
 #include "core/engine.h"
+#include "runtime/ads/stand_in_ads.h"
 #include "runtime/files/files.h"
 #include "runtime/input/input_service.h"
 #include "runtime/input/scripted_input.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
   if (!CheckOverrides(runtime, cl->overrides)) return kBadCommandLine;
   // Multiplayer over UDP; the scene decides whether this copy hosts, joins or plays alone.
   runtime.AddService(std::make_unique<rt::Network>(runtime, rt::EnetTransportFactory()));
+  // Advertisements of our own, loading as VOXARIA_ADS says.
+  runtime.GetService<rt::AdsService>()->SetBackend(rt::StandInAds::FromEnvironment(runtime));
   if (!cl->inputScript.empty()) {
     std::unique_ptr<rt::ScriptedInput> script = rt::ScriptedInput::FromFile(cl->inputScript);
     if (!script) return kBadCommandLine;  // FromFile has said why
