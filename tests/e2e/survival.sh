@@ -2,7 +2,8 @@
 # The survival world as a player first sees it: the world of seed 4242, headless, a second and a half of game
 # time. The pick-ups and the creatures near the spawn point stand on the terrain, nothing is logged at
 # error level, and the screenshot (in $VOXARIA_SHOTS when set, to look at) shows the health and hunger
-# rows, the pick-ups and the creatures running about.
+# rows, the pick-ups and the creatures running about, some twenty units ahead (far enough that in the
+# first seconds none can reach the ground the player's own whole-program run walks over).
 set -u
 
 voxaria="${1:?usage: survival.sh PATH_TO_VOXARIA}"
