@@ -17,6 +17,7 @@
 #include "runtime/platform/quit_signals.h"
 #include "runtime/platform/window.h"
 #include "runtime/scene/asset_store.h"
+#include "runtime/web/links.h"
 
 namespace {
 
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // Links open in the system's browser only for a player at a window; headless runs log them.
+  if (!cl->headless) runtime.GetService<rt::LinkService>()->SetBackend(std::make_unique<rt::SystemLinks>());
   if (!runtime.LoadSceneNow(cl->scene)) return 1;
 
   const auto quitting = [&] { return runtime.quitRequested() || rt::platform::QuitSignalReceived() != 0; };

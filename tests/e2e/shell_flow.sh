@@ -49,10 +49,11 @@ expect() {
 is_png() {
   [ "$(head -c 8 "$2" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$1: no PNG in $2"
 }
-# flow NAME FRAMES [ARGS...]: online without advertisements, the flow's clicks, 50 frames a second.
+# flow NAME FRAMES [ARGS...]: online without advertisements, the flow's clicks, 50 frames a second. The
+# menu's banner is switched off: online it would fetch its picture from outside the machine.
 flow() {
   VOXARIA_INTERNET=reachable VOXARIA_ADS=never run_voxaria "$1" --headless --dt 0.02 --frames "$2" \
-    --data-dir "$work/$1" --input-script "$work/flow.txt" "${@:3}"
+    --data-dir "$work/$1" --input-script "$work/flow.txt" --set Canvas/Banner/PromoBanner.PromoEnable=false "${@:3}"
 }
 
 player='"Player" stands on the ground'
