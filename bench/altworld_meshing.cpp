@@ -3,15 +3,19 @@
 // and pool threads); and at the shipped load range of 30 (9 chunks) with 1 and 8.
 //
 // Counters: chunks_per_s, the chunks listed per second of real time from the frame the world starts to
-// the last mesh applied; meshing_per_s, the same from the end of the frame in which the chunks computed
-// their maps (all on the main thread, in their start routines) to the last mesh, which is where the slots
-// work; longest_frame_ms, the main thread's longest frame of the fill, and map_frame_ms, the frame of
-// the maps. Game time advances by exactly 1/60 s a frame.
+// the last mesh applied; longest_frame_ms, the main thread's longest frame of the fill in real time, and
+// longest_frame_cpu_ms, the same frame's work measured by the main thread's own processor time, which a
+// busy machine's preemptions do not lengthen; frames, the frames the fill took. Game time advances by
+// exactly 1/60 s a frame, and frames follow each other at once. On a shared machine, run it with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true and read the _max row of
+// chunks_per_s and the _min rows of the frame times.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "altworld/chunk.h"
 #include "altworld/chunk_geometry.h"
@@ -29,62 +33,81 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The processor time this thread has used.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct FillRun {
+  double seconds = 0;
+  double longestFrame = 0;
+  double longestFrameWork = 0;
+  int frames = 0;
+};
+
+// One fill from a new runtime; false when the world did not fill.
+bool FillOnce(int slots, int loadRange, std::size_t chunks, FillRun& run) {
+  rt::RuntimeConfig config;
+  config.fixedFrameSeconds = 1.0 / 60.0;
+  config.echoLog = false;
+  config.processorCount = slots;
+  config.fieldOverrides = {"World/World.loadRange=" + std::to_string(loadRange), "World/World.seed=4242"};
+  rt::Runtime runtime(config);
+  if (!runtime.LoadSceneNow(4)) return false;
+  const Clock::time_point start = Clock::now();
+  while (run.frames < kMaxFrames && Chunk::ListedChunks().size() < chunks) {
+    const Clock::time_point before = Clock::now();
+    const double workBefore = ThreadSeconds();
+    runtime.Step();
+    run.longestFrameWork = std::max(run.longestFrameWork, ThreadSeconds() - workBefore);
+    run.longestFrame = std::max(run.longestFrame, Seconds(Clock::now() - before));
+    ++run.frames;
+  }
+  run.seconds = Seconds(Clock::now() - start);
+  return Chunk::ListedChunks().size() >= chunks;
+}
+
 // range(0): slots; range(1): the load range (80: 64 chunks; 30, as shipped: 9).
 void BM_AltworldFill(benchmark::State& state) {
   RegisterGameComponents();
   const int loadRange = int(state.range(1));
   const std::size_t side = std::size_t((2 * loadRange + 19) / 20);
-  const std::size_t kChunks = side * side;
-  double fill = 0, meshing = 0, longest = 0, mapFrame = 0;
+  const std::size_t chunks = side * side;
+  double seconds = 0, longest = 0, longestWork = 0, frames = 0;
   for (auto _ : state) {
-    rt::RuntimeConfig config;
-    config.fixedFrameSeconds = 1.0 / 60.0;
-    config.echoLog = false;
-    config.processorCount = int(state.range(0));
-    config.fieldOverrides = {"World/World.loadRange=" + std::to_string(loadRange), "World/World.seed=4242"};
-    rt::Runtime runtime(config);
-    if (!runtime.LoadSceneNow(4)) {
-      state.SkipWithError("scene 4 did not load");
-      return;
-    }
-    const Clock::time_point start = Clock::now();
-    Clock::time_point mapsDone = start;
-    double longestFrame = 0, biggestMapFrame = 0;
-    for (int frame = 0; frame < kMaxFrames && Chunk::ListedChunks().size() < kChunks; ++frame) {
-      const Clock::time_point before = Clock::now();
-      runtime.Step();
-      const Clock::time_point after = Clock::now();
-      longestFrame = std::max(longestFrame, Seconds(after - before));
-      if (frame == 1) {  // the chunks made in frame 0 start, and compute their maps, in frame 1
-        mapsDone = after;
-        biggestMapFrame = Seconds(after - before);
-      }
-    }
-    const Clock::time_point end = Clock::now();
-    if (Chunk::ListedChunks().size() < kChunks) {
+    FillRun run;
+    if (!FillOnce(int(state.range(0)), loadRange, chunks, run)) {
       state.SkipWithError("the world did not fill");
       return;
     }
-    fill += Seconds(end - start);
-    meshing += Seconds(end - mapsDone);
-    longest = std::max(longest, longestFrame);
-    mapFrame = std::max(mapFrame, biggestMapFrame);
+    seconds += run.seconds;
+    longest = std::max(longest, run.longestFrame);
+    longestWork = std::max(longestWork, run.longestFrameWork);
+    frames += run.frames;
   }
   const double runs = double(state.iterations());
-  state.counters["chunks_per_s"] = double(kChunks) * runs / fill;
-  state.counters["meshing_per_s"] = double(kChunks) * runs / meshing;
+  state.counters["chunks_per_s"] = double(chunks) * runs / seconds;
   state.counters["longest_frame_ms"] = longest * 1000.0;
-  state.counters["map_frame_ms"] = mapFrame * 1000.0;
+  state.counters["longest_frame_cpu_ms"] = longestWork * 1000.0;
+  state.counters["frames"] = frames / runs;
 }
+
+double Smallest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+double Largest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
+
 BENCHMARK(BM_AltworldFill)
     ->ArgsProduct({{1, 2, 4, 8}, {80}})
     ->Args({1, 30})
     ->Args({8, 30})
+    ->ComputeStatistics("min", Smallest)
+    ->ComputeStatistics("max", Largest)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The pieces of one chunk's build, for the fill's breakdown: the map and the upload run on the main
-// thread, the face scan on a pool thread.
+// The pieces of one chunk's build, for the fill's breakdown: the map and the face scan run on a pool
+// thread, the upload on the main thread.
 struct OneChunk {
   NoiseOffsets offsets = DrawNoiseOffsets(4242);
   glm::vec3 origin{20.0f, 0.0f, -20.0f};
@@ -109,20 +132,16 @@ void BM_FaceScan(benchmark::State& state) {
 }
 BENCHMARK(BM_FaceScan)->Unit(benchmark::kMicrosecond);
 
-// What the main thread does with a finished scan: fill the mesh, its bounds and normals, and the collider.
+// What the main thread does with a finished build: fill the mesh and give it to the collider (with the
+// copy of the geometry that the real build moves in instead).
 void BM_MeshUpload(benchmark::State& state) {
   const ChunkGeometry geometry = BuildGeometry(OneChunk().Input());
   rt::Runtime runtime;
   rt::Object& object = runtime.CreateObject("chunk");
   auto& collider = object.AddComponent<rt::MeshCollider>();
   for (auto _ : state) {
-    ChunkGeometry copy = geometry;
     auto mesh = std::make_shared<rt::Mesh>();
-    mesh->SetVertices(std::move(copy.vertices));
-    mesh->SetUVs(std::move(copy.uvs));
-    mesh->SetTriangles(std::move(copy.triangles), 0);
-    mesh->RecalculateBounds();
-    mesh->RecalculateNormals();
+    WriteGeometry(geometry, *mesh);
     collider.SetMesh(mesh);
   }
   state.counters["vertices"] = double(geometry.vertices.size());

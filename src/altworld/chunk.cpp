@@ -106,7 +106,6 @@ rt::Task Chunk::StartRoutine() {
     cachedPosition = transform().position();
     meshCollider = rt::Handle<rt::MeshCollider>(GetComponent<rt::MeshCollider>());
     meshFilter = rt::Handle<rt::MeshFilter>(GetComponent<rt::MeshFilter>());
-    CalculateMap();
     const rt::Handle<Chunk> self(this);
     co_await queue().Enqueue([self]() -> rt::Task {
       if (!self) throw std::runtime_error("the chunk is gone");
@@ -137,26 +136,34 @@ void Chunk::OnDestroy() {
 
 // ---- the mesh ----
 
+// The map is a pure function of the chunk's origin, size and offsets, so the pool computes it in the same
+// job as the scan, and the main thread only takes both back: a frame in which many chunks start stays short.
 rt::Task Chunk::CreateVisualMesh() {
   meshing_ = true;
   visualMesh = std::make_shared<rt::Mesh>();
   FaceScanInput input = SnapshotForScan();
-  auto scan = rt::RunOnPool([input = std::move(input)] { return BuildGeometry(input); });
-  ChunkGeometry geometry = co_await scan;
+  auto build = rt::RunOnPool([input = std::move(input), w = width()]() mutable {
+    if (!input.map) input.map = std::make_shared<const ChunkMap>(::CalculateMap(input.origin, w, w, input.offsets));
+    return std::make_pair(input.map, BuildGeometry(input));
+  });
+  auto [built, geometry] = co_await build;
+  map = std::move(built);
   ApplyGeometry(std::move(geometry));
   meshing_ = false;
 }
 
-// The scan reads only this: the maps are never written again, and the neighbours' maps stay alive as
-// long as the scan holds them, also when their chunks are destroyed meanwhile.
+// The build reads only this: the maps are never written again, and the neighbours' maps stay alive as
+// long as the build holds them, also when their chunks are destroyed meanwhile. A chunk without its map
+// yet gets it computed by the build.
 FaceScanInput Chunk::SnapshotForScan() const {
-  if (!map) throw std::runtime_error("the chunk has no map");
+  const int w = width();
+  if (w < 1) throw std::runtime_error("there is no world");
   FaceScanInput input;
   input.map = map;
   input.origin = cachedPosition;
   input.offsets = noiseOffsets;
-  const float w = float(map->width());
-  const glm::vec3 beside[4] = {{-w, 0, 0}, {w, 0, 0}, {0, 0, -w}, {0, 0, w}};
+  const float fw = float(w);
+  const glm::vec3 beside[4] = {{-fw, 0, 0}, {fw, 0, 0}, {0, 0, -fw}, {0, 0, fw}};
   for (std::size_t side = 0; side < 4; ++side) {
     const glm::vec3 origin = cachedPosition + beside[side];
     const Chunk* neighbour = FindChunk(origin);
@@ -166,11 +173,7 @@ FaceScanInput Chunk::SnapshotForScan() const {
 }
 
 void Chunk::ApplyGeometry(ChunkGeometry geometry) {
-  visualMesh->SetVertices(std::move(geometry.vertices));
-  visualMesh->SetUVs(std::move(geometry.uvs));
-  visualMesh->SetTriangles(std::move(geometry.triangles), 0);
-  visualMesh->RecalculateBounds();
-  visualMesh->RecalculateNormals();
+  WriteGeometry(std::move(geometry), *visualMesh);
   if (!meshFilter) throw std::runtime_error("the chunk has no MeshFilter");
   if (!meshCollider) throw std::runtime_error("the chunk has no MeshCollider");
   meshFilter->sharedMesh = visualMesh;

@@ -3,7 +3,7 @@
 // only way other chunks and the world find it, once its mesh is applied.
 //
 // Life of a chunk: created by the world from its template; its start routine draws the noise offsets,
-// computes the map, waits for a slot of the work queue, builds the mesh and joins the list; the world
+// waits for a slot of the work queue, builds the map and the mesh and joins the list; the world
 // destroys it when it has drifted out of range, and it leaves the list then. A chunk destroyed while its
 // scan runs never uploads and never joins; its slot is released all the same. A start routine that fails
 // logs an error, frees the map and destroys the chunk, so that the world may fill the cell again.
@@ -60,9 +60,12 @@ class Chunk : public rt::Component {
   // The byte of the voxel holding world position pos, each axis floored.
   std::uint8_t GetByte(glm::vec3 pos) const;
   std::uint8_t GetTheoreticalByte(glm::vec3 pos) const;
+  // Computes the map here and now. The start routine leaves it to the mesh build, which computes it on
+  // the pool.
   void CalculateMap();
-  // The mesh build: the scan on a pool thread, the upload on the main thread. Completes once the mesh is
-  // given to the mesh filter and the mesh collider; fails with the first error.
+  // The mesh build: the map (unless the chunk has one already) and the face scan on a pool thread, the
+  // upload on the main thread. Completes once the map is set and the mesh given to the mesh filter and
+  // the mesh collider; fails with the first error.
   rt::Task CreateVisualMesh();
 
   bool listed() const { return listed_; }

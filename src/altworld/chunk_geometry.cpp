@@ -1,5 +1,10 @@
 #include "altworld/chunk_geometry.h"
 
+#include <glm/geometric.hpp>
+#include <utility>
+
+#include "runtime/render/mesh.h"
+
 namespace {
 
 // The neighbour map that holds local (x, y, z) beside this chunk, with the index translated into it.
@@ -51,6 +56,8 @@ void BuildFace(std::uint8_t blockType, glm::vec3 corner, glm::vec3 up, glm::vec3
     geometry.triangles.insert(geometry.triangles.end(), {n, n + 1, n + 2, n + 2, n + 3, n});
   else
     geometry.triangles.insert(geometry.triangles.end(), {n + 1, n, n + 2, n + 3, n + 2, n});
+  const glm::vec3 normal = reversed ? glm::cross(up, right) : -glm::cross(up, right);
+  geometry.normals.insert(geometry.normals.end(), 4, normal);
 }
 
 namespace {
@@ -88,4 +95,12 @@ ChunkGeometry BuildGeometry(const FaceScanInput& input) {
         }
       }
   return geometry;
+}
+
+void WriteGeometry(ChunkGeometry geometry, rt::Mesh& mesh) {
+  mesh.SetVertices(std::move(geometry.vertices));
+  mesh.SetUVs(std::move(geometry.uvs));
+  mesh.SetTriangles(std::move(geometry.triangles), 0);
+  mesh.RecalculateBounds();
+  mesh.SetNormals(std::move(geometry.normals));
 }

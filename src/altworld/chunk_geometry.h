@@ -13,10 +13,17 @@
 
 #include "altworld/terrain.h"
 
+namespace rt {
+class Mesh;
+}
+
 struct ChunkGeometry {
   std::vector<glm::vec3> vertices;       // four per face, none shared
   std::vector<glm::vec2> uvs;            // one per vertex
   std::vector<std::uint32_t> triangles;  // six per face
+  // One per vertex: its face's normal, toward the transparent neighbour. These are exactly the normals a
+  // mesh recomputes from the triangles, as no vertex is shared, so the main thread need not recompute them.
+  std::vector<glm::vec3> normals;
 };
 
 // Everything one scan reads, fixed when the build begins.
@@ -38,9 +45,14 @@ std::uint8_t ReadByte(const FaceScanInput& input, int x, int y, int z);
 bool IsTransparent(const FaceScanInput& input, int x, int y, int z);
 
 // Appends the quad corner, corner + up, corner + up + right, corner + right, textured from the atlas cell
-// of `blockType`, with two triangles facing the side that `reversed` names.
+// of `blockType`, with two triangles facing the side that `reversed` names (up x right when reversed, its
+// opposite otherwise) and that side's normal at each corner.
 void BuildFace(std::uint8_t blockType, glm::vec3 corner, glm::vec3 up, glm::vec3 right, bool reversed,
                ChunkGeometry& geometry);
 
 // The whole scan, voxel by voxel (x outer, z inner), each voxel's faces in the order -x, +x, -y, +y, -z, +z.
 ChunkGeometry BuildGeometry(const FaceScanInput& input);
+
+// The main thread's part of a build: writes the scan's lists into `mesh` in the order vertices, texture
+// coordinates, indices, then the bounds and the normals.
+void WriteGeometry(ChunkGeometry geometry, rt::Mesh& mesh);

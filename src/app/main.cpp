@@ -6,6 +6,7 @@
 #include "app/desktop.h"
 #include "app/game_components.h"
 #include "core/engine.h"
+#include "runtime/ads/stand_in_ads.h"
 #include "runtime/files/files.h"
 #include "runtime/input/input_service.h"
 #include "runtime/input/scripted_input.h"
@@ -16,6 +17,7 @@
 #include "runtime/platform/quit_signals.h"
 #include "runtime/platform/window.h"
 #include "runtime/scene/asset_store.h"
+#include "runtime/web/links.h"
 
 namespace {
 
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
   if (!CheckOverrides(runtime, cl->overrides)) return kBadCommandLine;
   // Multiplayer over UDP; the scene decides whether this copy hosts, joins or plays alone.
   runtime.AddService(std::make_unique<rt::Network>(runtime, rt::EnetTransportFactory()));
+  // Advertisements of our own, loading as VOXARIA_ADS says.
+  runtime.GetService<rt::AdsService>()->SetBackend(rt::StandInAds::FromEnvironment(runtime));
   if (!cl->inputScript.empty()) {
     std::unique_ptr<rt::ScriptedInput> script = rt::ScriptedInput::FromFile(cl->inputScript);
     if (!script) return kBadCommandLine;  // FromFile has said why
@@ -94,6 +98,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  // Links open in the system's browser only for a player at a window; headless runs log them.
+  if (!cl->headless) runtime.GetService<rt::LinkService>()->SetBackend(std::make_unique<rt::SystemLinks>());
   if (!runtime.LoadSceneNow(cl->scene)) return 1;
 
   const auto quitting = [&] { return runtime.quitRequested() || rt::platform::QuitSignalReceived() != 0; };

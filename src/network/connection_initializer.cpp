@@ -24,7 +24,9 @@ void ConnectionInitializer::Describe(rt::FieldTable<ConnectionInitializer>& f) {
       .Field("ServerIP", &ConnectionInitializer::ServerIP)
       .Field("ServerPassword", &ConnectionInitializer::ServerPassword)
       .Field("VoxariaNetworkPrefab", &ConnectionInitializer::VoxariaNetworkPrefab)
-      .Field("UseNat", &ConnectionInitializer::UseNat);
+      .Field("UseNat", &ConnectionInitializer::UseNat)
+      .Operation("StartServer", &ConnectionInitializer::StartServer)
+      .Operation("ConnectToServer", &ConnectionInitializer::ConnectToServer);
 }
 
 void ConnectionInitializer::OnLateUpdate() {
@@ -35,15 +37,26 @@ void ConnectionInitializer::OnLateUpdate() {
   SetEnabled(false);
 }
 
+// The network layer raises every failure as an event, except a second start while one game is on: that it
+// only logs, so the player who pressed the button again hears of it here.
 void ConnectionInitializer::StartServer() {
-  if (rt::Network* net = NetworkOrLog(runtime())) net->InitializeServer(MaxConnections, Port, UseNat, ServerPassword);
+  rt::Network* net = NetworkOrLog(runtime());
+  if (!net) return;
+  attempt_ = Attempt::Host;
+  if (net->InitializeServer(MaxConnections, Port, UseNat, ServerPassword) == rt::NetworkFailure::AlreadyActive)
+    ShowFailure(rt::NetworkFailure::AlreadyActive);
 }
 
 void ConnectionInitializer::ConnectToServer() {
-  if (rt::Network* net = NetworkOrLog(runtime())) net->Connect(ServerIP, Port, ServerPassword);
+  rt::Network* net = NetworkOrLog(runtime());
+  if (!net) return;
+  attempt_ = Attempt::Join;
+  if (net->Connect(ServerIP, Port, ServerPassword) == rt::NetworkFailure::AlreadyActive)
+    ShowFailure(rt::NetworkFailure::AlreadyActive);
 }
 
 void ConnectionInitializer::OnServerInitialized() {
+  ClearFailure();
   const rt::Object* prefab = VoxariaNetworkPrefab.get();
   if (!prefab) {
     rt::Log::Error("Voxaria: The connection initializer has no network object template; multiplayer cannot work.");
@@ -52,15 +65,29 @@ void ConnectionInitializer::OnServerInitialized() {
   rt::Network::Of(runtime())->Instantiate(*prefab, transform().position(), transform().rotation(), 0);
 }
 
-void ConnectionInitializer::OnFailedToConnect(rt::NetworkFailure failure) {
+void ConnectionInitializer::OnConnectedToServer() { ClearFailure(); }
+
+void ConnectionInitializer::OnFailedToConnect(rt::NetworkFailure failure) { ShowFailure(failure); }
+
+// A failure on screen is old news once a game is on.
+void ConnectionInitializer::ClearFailure() {
+  if (rt::Object* notice = notice_.get()) runtime().Destroy(*notice);
+}
+
+void ConnectionInitializer::ShowFailure(rt::NetworkFailure failure) {
+  ClearFailure();
   auto& notice = runtime().CreateObject("ConnectionFailureNotice").AddComponent<ConnectionFailureNotice>();
-  notice.text = fmt::format("Multiplayer: {}", rt::Describe(failure));
+  notice.text = attempt_ == Attempt::Host
+                    ? fmt::format("Could not host on port {}: {}", Port, rt::Describe(failure))
+                    : fmt::format("Could not join {}:{}: {}", ServerIP, Port, rt::Describe(failure));
+  notice_ = rt::Handle<rt::Object>(&notice.object());
   runtime().Destroy(notice.object(), ConnectionFailureNotice::kSeconds);
 }
 
 void ConnectionFailureNotice::OnGui() {
+  constexpr float kWidth = 440, kHeight = 24, kTop = 12;
   const glm::vec2 screen = rt::Gui::ScreenSize();
-  rt::Gui::Box(rt::Rect{screen.x / 2 - 200, screen.y / 2 - 20, 400, 40}, text);
+  rt::Gui::Box(rt::Rect{screen.x / 2 - kWidth / 2, kTop, kWidth, kHeight}, text);
 }
 
 }  // namespace Voxaria

@@ -159,6 +159,26 @@ TEST(ChunkGeometry, EveryTriangleFacesFromItsSolidVoxelToItsTransparentNeighbour
   }
 }
 
+// The build hands the mesh its normals instead of having the main thread recompute them: they must be
+// the recomputed ones, bit for bit, with the bounds and every list in place.
+TEST(ChunkGeometry, TheWrittenMeshHasTheNormalsItWouldRecompute) {
+  const TerrainChunk t;
+  const ChunkGeometry g = BuildGeometry(InputFor(t.Map(t.origin), t.origin, t.offsets));
+  ASSERT_GT(g.vertices.size(), 0u);
+  rt::Mesh written;
+  WriteGeometry(g, written);
+  EXPECT_EQ(written.vertices(), g.vertices);
+  EXPECT_EQ(written.uv(), g.uvs);
+  EXPECT_EQ(written.GetTriangles(0), g.triangles);
+  const std::vector<glm::vec3> given = written.normals();
+  const rt::Bounds bounds = written.bounds();
+  written.RecalculateNormals();
+  EXPECT_EQ(given, written.normals());
+  written.RecalculateBounds();
+  EXPECT_EQ(bounds.min(), written.bounds().min());
+  EXPECT_EQ(bounds.max(), written.bounds().max());
+}
+
 TEST(ChunkGeometry, AMeshOfMoreThan65535VerticesKeepsItsIndices) {
   ChunkMap checkerboard(20, 20);
   for (int x = 0; x < 20; ++x)

@@ -57,6 +57,19 @@ TEST(WorkQueue, ChunksBuildNoMoreMeshesAtOnceThanThereAreProcessors) {
   }
 }
 
+// The world makes its cells x outer, z inner; the slots go to the chunks in that order, so with one slot
+// they also join the list in it.
+TEST(WorkQueue, WithOneProcessorChunksJoinInTheOrderTheWorldMadeThem) {
+  AltWorld w(1);
+  w.MakeWorld(glm::vec3(0));
+  ASSERT_TRUE(w.StepUntilListed(9));
+  std::vector<std::pair<int, int>> joined;
+  for (Chunk* c : Chunk::ListedChunks()) joined.emplace_back(int(c->cachedPosition.x), int(c->cachedPosition.z));
+  const std::vector<std::pair<int, int>> made = {{-40, -40}, {-40, -20}, {-40, 0}, {-20, -40}, {-20, -20},
+                                                 {-20, 0},   {0, -40},   {0, -20}, {0, 0}};
+  EXPECT_EQ(joined, made);
+}
+
 // A host for tasks awaiting a queue directly.
 struct Host : rt::Component {};
 

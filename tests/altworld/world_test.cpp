@@ -120,6 +120,17 @@ TEST(World, ChunkQueriesReadTheirNeighboursOrTheTerrainRule) {
   EXPECT_EQ(middle->GetByte(glm::vec3(0.0f, 4.5f, -15.5f)), right->map->At(0, 4, 4));
 }
 
+// The maps are computed on the pool as part of each chunk's build and handed back with its mesh.
+TEST(World, EveryListedChunkHoldsTheMapOfTheTerrainRule) {
+  AltWorld w(4);
+  w.MakeWorld(glm::vec3(0));
+  ASSERT_TRUE(w.StepUntilListed(9));
+  for (const Chunk* c : Chunk::ListedChunks()) {
+    ASSERT_TRUE(c->map);
+    EXPECT_EQ(c->map->bytes(), CalculateMap(c->cachedPosition, 20, 20, c->noiseOffsets).bytes());
+  }
+}
+
 TEST(World, AllChunksOfAWorldDrawTheSameOffsetsFromItsSeed) {
   AltWorld w(4);
   w.runtime.random().Seed(2024);

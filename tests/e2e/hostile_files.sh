@@ -41,7 +41,8 @@ snapshot() { (cd "$1" && for f in *,.region; do printf '%s ' "$f"; cksum <"$f"; 
 # ---- a saved world to work on ----
 data="$work/data"
 world="$data/Worlds/0"
-run_voxaria first --headless --scene 1 --frames 360 --dt 0.02 --data-dir "$data" --input-script "$work/save.txt" || exit 1
+run_voxaria first --headless --scene 1 --frames 360 --dt 0.02 --data-dir "$data" --input-script "$work/save.txt" \
+  "${unbudgeted_fill[@]}" || exit 1
 region="$(find "$world" -maxdepth 1 -name '*,.region' | sort | head -n 1)"
 [ -n "$region" ] || { echo "FAIL first: no region file was saved"; exit 1; }
 original="$(snapshot "$world")"
@@ -74,7 +75,8 @@ marked="$work/marked"
 cp -r "$data" "$marked"
 marked_region="$marked/Worlds/0/$(basename "$region")"
 { printf '\357\273\277'; cat "$region"; } >"$marked_region"
-if run_voxaria marked --headless --scene 1 --frames 360 --dt 0.02 --data-dir "$marked" --input-script "$work/save.txt" &&
+if run_voxaria marked --headless --scene 1 --frames 360 --dt 0.02 --data-dir "$marked" --input-script "$work/save.txt" \
+  "${unbudgeted_fill[@]}" &&
   grep -qx "$saved_instant" "$work/marked.log"; then
   if [ "$(snapshot "$marked/Worlds/0")" = "$original" ]; then
     echo "ok marked: a region file with a byte-order mark reads whole and is saved back without it"
@@ -90,7 +92,8 @@ for signal in TERM INT; do
   signalled="$work/signal-$signal"
   log="$work/signal-$signal.log"
   # --foreground: timeout would otherwise pass the signal on twice (to the game and to its group).
-  timeout --foreground 120 "$voxaria" --headless --scene 1 --dt 0.02 --data-dir "$signalled" --input-script "$work/save.txt" 2>"$log" &
+  timeout --foreground 120 "$voxaria" --headless --scene 1 --dt 0.02 --data-dir "$signalled" --input-script "$work/save.txt" \
+    "${unbudgeted_fill[@]}" 2>"$log" &
   pid=$!
   if ! await_line "$log" "$saved_instant"; then
     fail "$signal: the world never filled and saved"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Two copies of the game on 127.0.0.1: one hosts, the other joins. The joined copy takes its world from the
-# host: a picture of it shows terrain, and it writes no file of the world. When it quits the host hears of
-# it, and the host's next save still succeeds.
+# Two copies of the game on 127.0.0.1: one hosts the flat world, the other joins. The joined copy takes its
+# world from the host: a picture of it shows terrain, and it writes no file of the world. Its player, with
+# scripted input, removes the block under the spawn point (holding the button still) and places a lamp
+# chosen in the inventory panel (a tap); both edits go through the host. When it quits the host hears of
+# it and saves, and the host's region files hold both edits. VOXARIA_E2E_KEEP=DIR keeps the logs there.
 set -u
 
 voxaria="${1:?usage: multiplayer.sh PATH_TO_VOXARIA}"
@@ -9,6 +11,7 @@ work="$(mktemp -d)"
 host_pid=""
 cleanup() {
   [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null
+  [ -n "${VOXARIA_E2E_KEEP:-}" ] && cp "$work"/*.log "$work"/*.png "$VOXARIA_E2E_KEEP"/ 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -18,6 +21,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib/run_voxaria.sh"
 port=$((30000 + $$ % 20000))
 mp=(--set Engine/Voxaria.Engine.lEnableMultiplayer=true --set Engine/Voxaria.Engine.lMultiplayerTrackPosition=true
     --set "Network/Voxaria.ConnectionInitializer.Port=$port")
+
+# The flat world (grass up to height 7, nothing growing on it, no lamps): the same ground in every run.
+mkdir -p "$work/host"
+echo '{"WorldType": 1}' >"$work/host/prefs.json"
+lamp=7
 
 # The host presses V (the instant save) every 100 frames until it is stopped or its frames run out.
 for f in $(seq 100 100 60000); do printf 'frame %d down v\nframe %d up v\n' "$f" $((f + 1)); done >"$work/host-input.txt"
@@ -41,9 +49,32 @@ if ! wait_for "$work/host.log" "info: Network: hosting on port $port" 60; then
   exit 1
 fi
 
-if run_voxaria client --headless --scene 1 --frames 900 --dt 0.02 --data-dir "$work/client" "${mp[@]}" \
-  --set Network/Voxaria.ConnectionInitializer.ConnectToServerOnAwake=true --screenshot "$work/client.png"; then
+# Frames at 20 ms; the client stands on the host's ground within 40 frames (it draws every frame for the
+# picture). As in player.sh: one block back, a look 60 degrees down at the block under the spawn point, the
+# button held still past a second and lifted before the swing's hit (which logs "OnSwing" at error level).
+# Then as in inventory.sh: Escape, a click on the lamp's cell, Escape, and a tap beside the hole after a turn.
+cat >"$work/client-input.txt" <<'EOS'
+frame 200 down s
+frame 210 up s
+frame 215 mouse-by 0 -100
+frame 230 button-down 0
+frame 260 button-up 0
+frame 300 down escape
+frame 301 up escape
+frame 310 mouse 690 560
+frame 312 button-down 0
+frame 313 button-up 0
+frame 320 down escape
+frame 321 up escape
+frame 330 mouse-by 60 0
+frame 340 button-down 0
+frame 341 button-up 0
+EOS
+if expected_errors=OnSwing run_voxaria client --headless --scene 1 --frames 420 --dt 0.02 --data-dir "$work/client" \
+  "${mp[@]}" --set Network/Voxaria.ConnectionInitializer.ConnectToServerOnAwake=true \
+  --input-script "$work/client-input.txt" --screenshot "$work/client.png"; then
   grep -qx 'info: VoxariaClient: Connected to server.' "$work/client.log" || fail "client: it did not connect"
+  grep -qx 'error: OnSwing' "$work/client.log" || fail "client: the held button started no swing"
   if [ -n "$(find "$work/client" -name '*,.region' 2>/dev/null)" ]; then fail "client: it wrote region files"; fi
   # Sky where the host's terrain should be: the client got no chunk data.
   python3 - "$work/client.png" <<'PY' || fail "client: its picture shows no terrain"
@@ -92,12 +123,28 @@ if wait_for "$work/host.log" "info: Network: player 1 left." 30; then
   done
   [ "$saved" -eq 1 ] || fail "host: no save after the client left"
   [ -n "$(find "$work/host/Worlds" -name '*,.region')" ] || fail "host: no region files"
+  saved_edits=1
 else
   fail "host: it did not hear the client leave"
 fi
 kill "$host_pid" 2>/dev/null
 wait "$host_pid" 2>/dev/null
 host_pid=""
+# The client's edits in the host's save: the hole under the spawn point (ground still below it), and the
+# one lamp of the world, standing on the grass.
+if [ "${saved_edits:-0}" -eq 1 ]; then
+  voxels="$(dirname "${BASH_SOURCE[0]}")/lib/region_voxels.py"
+  world="$work/host/Worlds/0"
+  [ "$(python3 "$voxels" "$world" at 0 7 0)" = 0 ] || fail "host: the removed block is still saved at (0, 7, 0)"
+  [ "$(python3 "$voxels" "$world" at 0 6 0)" = 2 ] || fail "host: the ground under the hole is not saved as grass"
+  lamps="$(python3 "$voxels" "$world" find "$lamp")"
+  if [ "$(printf '%s\n' "$lamps" | grep -c .)" -ne 1 ] || [ "$(printf '%s' "$lamps" | cut -d' ' -f2)" != 8 ]; then
+    fail "host: the saved lamps are [$lamps], not one on the grass at height 8"
+  else
+    echo "ok edits: the host saved the client's removal at (0, 7, 0) and its lamp at ($lamps)"
+  fi
+fi
+
 if grep -q '^error:' "$work/host.log"; then
   fail "host: errors were logged"
   grep '^error:' "$work/host.log" | sort | uniq -c | head -n 20

@@ -20,7 +20,8 @@ EOF
 
 # run NAME: one run on the shared data folder that presses the save key; it must save.
 run() {
-  run_voxaria "$1" --headless --scene 1 --frames 360 --dt 0.02 --data-dir "$data" --input-script "$work/input.txt" ||
+  run_voxaria "$1" --headless --scene 1 --frames 360 --dt 0.02 --data-dir "$data" --input-script "$work/input.txt" \
+    "${unbudgeted_fill[@]}" ||
     exit 1
   if ! grep -qx 'info: Voxaria: World saved successfully. (Instant)' "$work/$1.log"; then
     echo "FAIL $1: the save key did not save the world"
@@ -56,7 +57,7 @@ damaged="$(find "$world" -maxdepth 1 -name '*,.region' | sort | head -n 1)"
 printf '\377' >>"$damaged"
 damaged_sum="$(cksum <"$damaged")"
 "$voxaria" --headless --scene 1 --frames 360 --dt 0.02 --data-dir "$data" --input-script "$work/input.txt" \
-  2>"$work/third.log" || { echo "FAIL third: voxaria exited with $?"; cat "$work/third.log"; exit 1; }
+  "${unbudgeted_fill[@]}" 2>"$work/third.log" || { echo "FAIL third: voxaria exited with $?"; cat "$work/third.log"; exit 1; }
 if ! grep -q "^error: Voxaria: The region file $damaged is damaged" "$work/third.log"; then
   echo "FAIL third: the damaged region file was not reported"
   grep '^error:' "$work/third.log"

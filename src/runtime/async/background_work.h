@@ -1,6 +1,7 @@
 // The runtime's background work: a thread pool with one thread per processor and the dispatcher that
 // brings results back to the main thread. Tasks reach it through RunOnPool (run_on_pool.h) and
-// AsyncSemaphore (async_semaphore.h); nothing else in the game starts threads.
+// AsyncSemaphore (async_semaphore.h); besides it only a web download (web/http_download.h) runs a thread
+// of its own, since it mostly waits on the network.
 //
 // Per-runtime state is not reachable from pool threads (Runtime::Current() throws there): what a job
 // needs is copied into it. A scene unload waits for the jobs that are running, once the scene's tasks

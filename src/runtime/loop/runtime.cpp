@@ -19,6 +19,7 @@
 #include "runtime/scene/asset_store.h"
 #include "runtime/ui/gui_service.h"
 #include "runtime/ui/ui_service.h"
+#include "runtime/web/links.h"
 #include "runtime/web/reachability.h"
 
 namespace rt {
@@ -67,6 +68,7 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)) {
     AddService(std::make_unique<GuiService>(*this));
     AddService(std::make_unique<AdsService>(std::make_unique<RecordingAds>()));
     AddService(std::make_unique<ReachabilityService>());
+    AddService(std::make_unique<LinkService>(std::make_unique<RecordingLinks>()));
     AddService(std::make_unique<UiService>(*this));
   }
 }

@@ -3,7 +3,8 @@
 // screen keeps its proportions on another; with ConstantPixelSize a unit is `scaleFactor` pixels.
 //
 // Canvases draw in `sortOrder` (lower first, equal ones in scene order); later ones are on top and get
-// the pointer first.
+// the pointer first. From kOverImmediateGui up they are drawn over the immediate-mode GUI as well, for
+// what must cover everything (an advertisement).
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -25,6 +26,7 @@ class Canvas : public Component {
   }
 
   enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+  static constexpr int kOverImmediateGui = 1000;
 
   ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
   glm::vec2 referenceResolution{800.0f, 600.0f};

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "runtime/input/input_service.h"
 #include "runtime/log/log.h"
@@ -107,11 +108,15 @@ void ImGuiDrawer::Draw() {
   if (!ready_ || !gui) return;
   BeginImGuiFrame();
   ImDrawList& list = *ImGui::GetForegroundDrawList();
-  if (const UiService* ui = runtime_.GetService<UiService>())
-    for (const UiDrawItem& item : ui->DrawList()) DrawRetained(list, item);
+  const UiService* ui = runtime_.GetService<UiService>();
+  const std::vector<UiDrawItem> retained = ui ? ui->DrawList() : std::vector<UiDrawItem>{};
+  for (const UiDrawItem& item : retained)
+    if (!item.overGui) DrawRetained(list, item);
   if (const InputService* input = runtime_.GetService<InputService>(); input && input->touchControls().visible())
     DrawTouchControls(list, input->touchControls());
   for (const GuiCommand& command : gui->Commands()) DrawCommand(list, command);
+  for (const UiDrawItem& item : retained)
+    if (item.overGui) DrawRetained(list, item);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -72,6 +72,7 @@ T* FirstUpward(Object* object) {
 // What a layout pass carries down the tree: the canvas's scale and the scroll views whose content lies below.
 struct UiService::Walk {
   float scale = 1.0f;
+  bool overGui = false;
   std::vector<ScrollRect*> scrolls;
 };
 
@@ -143,6 +144,7 @@ void UiService::Layout() {
     if (!canvas->object().activeInHierarchy()) continue;
     Walk walk;
     walk.scale = canvas->ScaleFor(screen);
+    walk.overGui = canvas->sortOrder >= Canvas::kOverImmediateGui;
     const UiRect area{glm::vec2(0.0f), screen / walk.scale};
     LayOut(walk, canvas->object(), area, area, true);
   }
@@ -164,7 +166,7 @@ void UiService::LayOut(Walk& walk, Object& object, const UiRect& parent, UiRect 
     group->Arrange(rect.size, font());
   if (const RectMask2D* mask = object.GetComponent<RectMask2D>(); mask && mask->enabled()) clip = clip.Intersect(rect);
   for (Graphic* graphic : object.GetComponents<Graphic>())
-    if (graphic->enabled()) placed_.push_back(Placed{graphic, rect, clip, walk.scale});
+    if (graphic->enabled()) placed_.push_back(Placed{graphic, rect, clip, walk.scale, walk.overGui});
   const std::size_t scrollsBefore = walk.scrolls.size();
   if (ScrollRect* scroll = object.GetComponent<ScrollRect>(); scroll && scroll->enabled())
     walk.scrolls.push_back(scroll);
@@ -253,6 +255,7 @@ void UiService::AddDrawItems(const Placed& placed, std::vector<UiDrawItem>& out)
     item.rect = ToGui(placed.rect, placed.scale);
     item.clip = clip;
     item.color = image->color;
+    item.overGui = placed.overGui;
     if (image->sprite) {
       item.texture = image->sprite->texture();
       item.uvMin = image->sprite->uvMin();
@@ -273,6 +276,7 @@ void UiService::AddDrawItems(const Placed& placed, std::vector<UiDrawItem>& out)
     item.color = text->color;
     item.text = std::move(line.text);
     item.fontSize = float(text->fontSize) * placed.scale;
+    item.overGui = placed.overGui;
     out.push_back(std::move(item));
   }
 }

@@ -49,6 +49,7 @@ struct UiDrawItem {
   glm::vec2 uvMax{1.0f};
   std::string text;       // a text's line
   float fontSize = 0.0f;  // pixels
+  bool overGui = false;   // its canvas is drawn over the immediate-mode GUI (Canvas::kOverImmediateGui)
 };
 
 class UiService : public Service {
@@ -83,6 +84,7 @@ class UiService : public Service {
     UiRect rect;
     UiRect clip;
     float scale;  // pixels per canvas unit
+    bool overGui;
   };
   struct Press {
     Handle<Selectable> selectable;

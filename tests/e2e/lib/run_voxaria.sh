@@ -5,9 +5,14 @@
 #   [ "$failures" -eq 0 ]         at the end of the script
 #
 # A run fails when the program exits with an error status or logs anything at error level; run_voxaria then
-# prints why, counts it in $failures and returns 1. The caller sets $voxaria and $work first.
+# prints why, counts it in $failures and returns 1. The caller sets $voxaria and $work first, and may set
+# $expected_errors to the text of one error line that the run is meant to log (the swing's "OnSwing").
 
 failures=0
+
+# Runs whose saves are compared fill the world without the frame budget (TargetFPS 0): the budget spends real
+# time, so on a slow or busy machine the world is not yet whole at a given frame, and two saves would differ.
+unbudgeted_fill=(--set Engine/Voxaria.Engine.lTargetFPS=0)
 
 fail() {
   echo "FAIL $1"
@@ -25,7 +30,7 @@ run_voxaria() {
     tail -n 20 "$log"
     return 1
   fi
-  if grep -q '^error:' "$log"; then
+  if grep '^error:' "$log" | grep -qvxF "error: ${expected_errors:-}"; then
     fail "$name: errors were logged"
     grep '^error:' "$log" | sort | uniq -c | head -n 20
     return 1
