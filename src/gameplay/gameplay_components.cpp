@@ -3,6 +3,7 @@
 #include "gameplay/char_control.h"
 #include "gameplay/character.h"
 #include "gameplay/character_controller.h"
+#include "gameplay/creatures.h"
 #include "gameplay/event_hands.h"
 #include "gameplay/example_inventory.h"
 #include "gameplay/frame_rate_display.h"
@@ -31,6 +32,9 @@ void RegisterGameplayComponents() {
   registry.Register<ItemRot>();
   registry.Register<Food>();
   registry.Register<HealthPotion>();
+  registry.Register<MobAICollision>();
+  registry.Register<MobsAI>();
+  registry.Register<AICore>();
   registry.Register<Voxaria::InventoryScript>();
   registry.Register<CellInfo>();
 }

@@ -3,7 +3,8 @@
 # world from the host: a picture of it shows terrain, and it writes no file of the world. Its player, with
 # scripted input, removes the block under the spawn point (holding the button still) and places a lamp
 # chosen in the inventory panel (a tap); both edits go through the host. When it quits the host hears of
-# it and saves, and the host's region files hold both edits. VOXARIA_E2E_KEEP=DIR keeps the logs there.
+# it, and the save the host makes when it is stopped holds both edits in its region files.
+# VOXARIA_E2E_KEEP=DIR keeps the logs and the client's picture there.
 set -u
 
 voxaria="${1:?usage: multiplayer.sh PATH_TO_VOXARIA}"
@@ -27,11 +28,10 @@ mkdir -p "$work/host"
 echo '{"WorldType": 1}' >"$work/host/prefs.json"
 lamp=7
 
-# The host presses V (the instant save) every 100 frames until it is stopped or its frames run out.
-for f in $(seq 100 100 60000); do printf 'frame %d down v\nframe %d up v\n' "$f" $((f + 1)); done >"$work/host-input.txt"
-"$voxaria" --headless --scene 1 --frames 60100 --dt 0.02 --data-dir "$work/host" "${mp[@]}" \
-  --set Network/Voxaria.ConnectionInitializer.StartServerOnAwake=true --input-script "$work/host-input.txt" \
-  2>"$work/host.log" &
+# The host plays until it is signalled (SIGTERM saves the world on the way out); the timeout bounds the run.
+# --foreground: timeout would otherwise pass the signal on twice (to the game and to its group).
+timeout --foreground 240 "$voxaria" --headless --scene 1 --dt 0.02 --data-dir "$work/host" "${mp[@]}" \
+  --set Network/Voxaria.ConnectionInitializer.StartServerOnAwake=true 2>"$work/host.log" &
 host_pid=$!
 
 # wait_for FILE TEXT SECONDS: until a line of FILE holds TEXT; false when the time runs out.
@@ -49,31 +49,32 @@ if ! wait_for "$work/host.log" "info: Network: hosting on port $port" 60; then
   exit 1
 fi
 
-# Frames at 20 ms; the client stands on the host's ground within 40 frames (it draws every frame for the
-# picture). As in player.sh: one block back, a look 60 degrees down at the block under the spawn point, the
+# Frames at 20 ms; the client stands on the host's ground within 40 frames on a quiet machine (it draws every
+# frame for the picture), so its player acts from frame 300 on. As in player.sh: one block back, a look 60 degrees down at the block under the spawn point, the
 # button held still past a second and lifted before the swing's hit (which logs "OnSwing" at error level).
 # Then as in inventory.sh: Escape, a click on the lamp's cell, Escape, and a tap beside the hole after a turn.
 cat >"$work/client-input.txt" <<'EOS'
-frame 200 down s
-frame 210 up s
-frame 215 mouse-by 0 -100
-frame 230 button-down 0
-frame 260 button-up 0
-frame 300 down escape
-frame 301 up escape
-frame 310 mouse 690 560
-frame 312 button-down 0
-frame 313 button-up 0
-frame 320 down escape
-frame 321 up escape
-frame 330 mouse-by 60 0
-frame 340 button-down 0
-frame 341 button-up 0
+frame 300 down s
+frame 310 up s
+frame 315 mouse-by 0 -100
+frame 330 button-down 0
+frame 360 button-up 0
+frame 400 down escape
+frame 401 up escape
+frame 410 mouse 690 560
+frame 412 button-down 0
+frame 413 button-up 0
+frame 420 down escape
+frame 421 up escape
+frame 430 mouse-by 60 0
+frame 440 button-down 0
+frame 441 button-up 0
 EOS
-if expected_errors=OnSwing run_voxaria client --headless --scene 1 --frames 420 --dt 0.02 --data-dir "$work/client" \
+if expected_errors=OnSwing run_voxaria client --headless --scene 1 --frames 520 --dt 0.02 --data-dir "$work/client" \
   "${mp[@]}" --set Network/Voxaria.ConnectionInitializer.ConnectToServerOnAwake=true \
   --input-script "$work/client-input.txt" --screenshot "$work/client.png"; then
   grep -qx 'info: VoxariaClient: Connected to server.' "$work/client.log" || fail "client: it did not connect"
+  grep -q '^info: "Player" stands on the ground' "$work/client.log" || fail "client: its player never stood"
   grep -qx 'error: OnSwing' "$work/client.log" || fail "client: the held button started no swing"
   if [ -n "$(find "$work/client" -name '*,.region' 2>/dev/null)" ]; then fail "client: it wrote region files"; fi
   # Sky where the host's terrain should be: the client got no chunk data.
@@ -111,25 +112,23 @@ sys.exit(0 if ground > width * height // 8 else 1)
 PY
 fi
 
+# Once the client has gone, the host saves on the way out; that save holds every edit the client made.
 if wait_for "$work/host.log" "info: Network: player 1 left." 30; then
-  left_line=$(grep -nF "info: Network: player 1 left." "$work/host.log" | head -n 1 | cut -d: -f1)
-  saved=0
-  for _ in $(seq 1 300); do
-    if tail -n +"$left_line" "$work/host.log" | grep -qx 'info: Voxaria: World saved successfully. (Instant)'; then
-      saved=1
-      break
-    fi
-    sleep 0.1
-  done
-  [ "$saved" -eq 1 ] || fail "host: no save after the client left"
-  [ -n "$(find "$work/host/Worlds" -name '*,.region')" ] || fail "host: no region files"
-  saved_edits=1
+  kill -TERM "$host_pid"
+  wait "$host_pid"
+  status=$?
+  host_pid=""
+  if [ "$status" -ne 0 ]; then
+    fail "host: exited with $status"
+    tail -n 5 "$work/host.log"
+  elif ! grep -qx 'info: Voxaria: World saved successfully. (Instant)' "$work/host.log"; then
+    fail "host: the world was not saved on the way out"
+  else
+    saved_edits=1
+  fi
 else
   fail "host: it did not hear the client leave"
 fi
-kill "$host_pid" 2>/dev/null
-wait "$host_pid" 2>/dev/null
-host_pid=""
 # The client's edits in the host's save: the hole under the spawn point (ground still below it), and the
 # one lamp of the world, standing on the grass.
 if [ "${saved_edits:-0}" -eq 1 ]; then

@@ -2,9 +2,9 @@
 # The way through the game's screens with no --scene: the splash, the world at the opening video's time
 # limit (online, no video ever loads), the inventory panel's "Main menu" button, the menu, and its
 # "New game" button back into the world, all by scripted clicks. A second run online with advertisements
-# that load shows the opening video over the splash and closes it with the overlay's close button.
-# Screenshots of the splash, the menu and the world after the video (in $VOXARIA_SHOTS when set, to look
-# at).
+# that load shows the opening video over the splash and closes it with the overlay's close button; a third
+# one then presses Escape three times in the world, which shows an interstitial. Screenshots of the splash,
+# the menu, the world after the video and the interstitial (in $VOXARIA_SHOTS when set, to look at).
 set -u
 
 voxaria="${1:?usage: shell_flow.sh PATH_TO_VOXARIA}"
@@ -38,6 +38,9 @@ frame 550 mouse $close_button
 frame 552 button-down 0
 frame 553 button-up 0
 EOS
+# Then, in the world, every third Escape asks for an advertisement: an interstitial is ready by then.
+cp "$work/close.txt" "$work/back_key.txt"
+for frame in 800 810 820; do printf 'frame %d down escape\nframe %d up escape\n' "$frame" "$((frame + 1))"; done >>"$work/back_key.txt"
 
 # expect NAME PATTERN [COUNT]: the run's log holds COUNT (default 1) lines matching PATTERN.
 expect() {
@@ -77,6 +80,12 @@ if VOXARIA_INTERNET=reachable run_voxaria video --headless --dt 0.02 --frames 80
   expect video 'No opening video' 0
   expect video "$player" 1
   is_png video "$shots/shell_world_after_video.png"
+fi
+if VOXARIA_INTERNET=reachable run_voxaria back_key --headless --dt 0.02 --frames 850 --data-dir "$work/back_key" \
+  --input-script "$work/back_key.txt" --screenshot "$shots/shell_back_key_ad.png"; then
+  expect back_key '^info: Ads: showing the non-skippable video$'
+  expect back_key '^info: Ads: showing an interstitial$'
+  is_png back_key "$shots/shell_back_key_ad.png"
 fi
 
 [ "$failures" -eq 0 ]

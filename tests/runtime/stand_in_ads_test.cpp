@@ -19,6 +19,7 @@
 #include "runtime/ui/button.h"
 #include "runtime/ui/canvas.h"
 #include "runtime/ui/ui_service.h"
+#include "runtime/web/reachability.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ class StandInAdsTest : public ::testing::Test {
     std::ofstream(assets / "scenes/b.json") << R"({"objects": []})";
     runtime = std::make_unique<rt::TestRuntime>(rt::TestRuntimeOptions{assets.path()});
     runtime->screen() = rt::Screen{800, 600};
+    runtime->GetService<rt::ReachabilityService>()->SetOverride(true);  // the SDK loads nothing offline
     auto input = std::make_unique<rt::ScriptedInput>();
     script = input.get();
     runtime->GetService<rt::InputService>()->SetBackend(std::move(input));
@@ -134,8 +136,17 @@ TEST_F(StandInAdsTest, KindsSetUpAndCachedLoadAfterTheDelayAndTheVideosListenerH
   EXPECT_EQ(Heard(), std::vector<Event>{Event::Loaded}) << "the listener hears of videos only, once per load";
 }
 
-struct NotLoading : StandInAdsTest, ::testing::WithParamInterface<rt::AdsBehaviour> {
-  NotLoading() : StandInAdsTest(GetParam()) {}
+struct NoLoad {
+  const char* name;
+  rt::AdsBehaviour behaviour;
+  bool online;
+  bool failuresReported;
+};
+
+struct NotLoading : StandInAdsTest, ::testing::WithParamInterface<NoLoad> {
+  NotLoading() : StandInAdsTest(GetParam().behaviour) {
+    runtime->GetService<rt::ReachabilityService>()->SetOverride(GetParam().online);
+  }
 };
 
 TEST_P(NotLoading, NothingIsEverLoadedOrShownAndOnlyAFailureIsReportedAtEachAttempt) {
@@ -145,13 +156,16 @@ TEST_P(NotLoading, NothingIsEverLoadedOrShownAndOnlyAFailureIsReportedAtEachAtte
   EXPECT_FALSE(rt::Ads::Show(kBoth));
   EXPECT_EQ(ads->overlay(), nullptr);
   std::vector<Listener::Heard> failures;
-  if (GetParam() == rt::AdsBehaviour::FailToLoad)  // tried again by the automatic caching
+  if (GetParam().failuresReported)  // tried again by the automatic caching
     failures = {{Event::FailedToLoad, 3.0}, {Event::FailedToLoad, 33.0}};
   EXPECT_EQ(listener->heard, failures);
 }
 
 INSTANTIATE_TEST_SUITE_P(Behaviours, NotLoading,
-                         ::testing::Values(rt::AdsBehaviour::NeverLoad, rt::AdsBehaviour::FailToLoad));
+                         ::testing::Values(NoLoad{"Never", rt::AdsBehaviour::NeverLoad, true, false},
+                                           NoLoad{"Fail", rt::AdsBehaviour::FailToLoad, true, true},
+                                           NoLoad{"Offline", rt::AdsBehaviour::LoadAfterDelay, false, true}),
+                         [](const ::testing::TestParamInfo<NoLoad>& info) { return std::string(info.param.name); });
 
 TEST_F(StandInAdsTest, AVideoIsShownCountsDownFinishesAndClosesOnTheButtonEachReportedTheFrameAfter) {
   SetUp(kBoth);
@@ -188,16 +202,16 @@ TEST_F(StandInAdsTest, AVideoIsShownCountsDownFinishesAndClosesOnTheButtonEachRe
   EXPECT_EQ(listener->heard.back(), (Listener::Heard{Event::Shown, 11.0}));
 }
 
-TEST_F(StandInAdsTest, AnInterstitialClosesAtOnceAndTheVideosListenerHearsNothingOfIt) {
-  SetUp(kInterstitial);
+TEST_F(StandInAdsTest, AskedForEitherKindTheInterstitialComesFirstClosesAtOnceAndTheVideosListenerHearsNothing) {
+  SetUp(kBoth);
   RunUntil(5.0);
-  EXPECT_FALSE(rt::Ads::Show(kVideo));
   EXPECT_TRUE(rt::Ads::Show(kBoth));
   EXPECT_TRUE(CloseButtonShown());
+  EXPECT_TRUE(rt::Ads::IsLoaded(kVideo)) << "the video was not used";
   Click(kCloseButton);
   RunUntil(7.0);
   EXPECT_EQ(ads->overlay(), nullptr);
-  EXPECT_TRUE(listener->heard.empty());
+  EXPECT_EQ(listener->heard, (std::vector<Listener::Heard>{{Event::Loaded, 3.0}}));
 }
 
 TEST_F(StandInAdsTest, TheOverlayStaysOverSceneLoadsTakesClicksAndFreesTheCursorUntilClosed) {

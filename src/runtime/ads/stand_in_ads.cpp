@@ -8,6 +8,7 @@
 
 #include "runtime/log/log.h"
 #include "runtime/loop/runtime.h"
+#include "runtime/web/reachability.h"
 
 namespace rt {
 
@@ -64,8 +65,8 @@ bool StandInAds::IsLoaded(int types) {
 
 bool StandInAds::Show(int types) {
   if (onScreen_) return false;
-  // The video first, when both kinds are asked for and both are ready.
-  for (Kind kind : {kVideoKind, kInterstitialKind}) {
+  // Asked for either kind with both ready, the one the player may close at once.
+  for (Kind kind : {kInterstitialKind, kVideoKind}) {
     if ((types & MaskOf(kind)) == 0 || !slots_[kind].loaded) continue;
     Put(kind);
     return true;
@@ -77,6 +78,7 @@ void StandInAds::Put(Kind kind) {
   slots_[kind].loaded = false;
   if (Wanted(kind)) StartLoad(kind);  // automatic caching fetches the next one at once
   const bool video = kind == kVideoKind;
+  Log::Info("Ads: showing {}", video ? "the non-skippable video" : "an interstitial");
   onScreen_ = OnScreen{kind, Now() + (video ? kVideoSeconds : 0.0), !video};
   overlay_ = std::make_unique<AdOverlay>(runtime_, "Advertisement", [this] { Close(); });
   if (video) {
@@ -106,7 +108,8 @@ void StandInAds::Update(double realSeconds) {
 void StandInAds::FinishLoad(Kind kind, double now) {
   Slot& slot = slots_[kind];
   slot.readyAt.reset();
-  if (behaviour_ == AdsBehaviour::FailToLoad) {
+  const bool online = Device::InternetReachability() != NetworkReachability::NotReachable;
+  if (behaviour_ == AdsBehaviour::FailToLoad || !online) {
     slot.readyAt = now + kRetrySeconds;
     ReportForVideo(kind, VideoAdEvent::FailedToLoad);
     return;

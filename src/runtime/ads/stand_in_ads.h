@@ -6,6 +6,9 @@
 //   never  nothing ever loads, and nothing is reported
 //   fail   each attempt fails after kLoadSeconds and is tried again kRetrySeconds later
 //
+// Without internet (rt::Device::InternetReachability when an attempt ends) every attempt fails, as an SDK's
+// would.
+//
 // A show puts an AdOverlay on the screen. The non-skippable video counts down kVideoSeconds of real time
 // and cannot be closed before the end; an interstitial can be closed at once. The video's listener hears
 // Loaded, FailedToLoad, Shown (at the show), Finished (at the end of the countdown) and Closed (on the close
