@@ -6,7 +6,9 @@
 // the last mesh applied; longest_frame_ms, the main thread's longest frame of the fill in real time, and
 // longest_frame_cpu_ms, the same frame's work measured by the main thread's own processor time, which a
 // busy machine's preemptions do not lengthen; frames, the frames the fill took. Game time advances by
-// exactly 1/60 s a frame, and frames follow each other at once. On a shared machine, run it with
+// exactly 1/60 s a frame, and frames follow each other at once; BM_AltworldFillAt60Hz instead starts a frame
+// every 1/60 s of real time, as a window's frames come, so there each slot brings at most one chunk a frame
+// and the fill's frames tell the rate. On a shared machine, run it with
 // --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true and read the _max row of
 // chunks_per_s and the _min rows of the frame times.
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "altworld/chunk.h"
@@ -47,8 +50,9 @@ struct FillRun {
   int frames = 0;
 };
 
-// One fill from a new runtime; false when the world did not fill.
-bool FillOnce(int slots, int loadRange, std::size_t chunks, FillRun& run) {
+// One fill from a new runtime, each frame started 1/60 s after the last when `paced`; false when the world
+// did not fill.
+bool FillOnce(int slots, int loadRange, std::size_t chunks, bool paced, FillRun& run) {
   rt::RuntimeConfig config;
   config.fixedFrameSeconds = 1.0 / 60.0;
   config.echoLog = false;
@@ -64,13 +68,14 @@ bool FillOnce(int slots, int loadRange, std::size_t chunks, FillRun& run) {
     run.longestFrameWork = std::max(run.longestFrameWork, ThreadSeconds() - workBefore);
     run.longestFrame = std::max(run.longestFrame, Seconds(Clock::now() - before));
     ++run.frames;
+    if (paced) std::this_thread::sleep_until(before + std::chrono::microseconds(16667));
   }
   run.seconds = Seconds(Clock::now() - start);
   return Chunk::ListedChunks().size() >= chunks;
 }
 
 // range(0): slots; range(1): the load range (80: 64 chunks; 30, as shipped: 9).
-void BM_AltworldFill(benchmark::State& state) {
+void Fill(benchmark::State& state, bool paced) {
   RegisterGameComponents();
   const int loadRange = int(state.range(1));
   const std::size_t side = std::size_t((2 * loadRange + 19) / 20);
@@ -78,7 +83,7 @@ void BM_AltworldFill(benchmark::State& state) {
   double seconds = 0, longest = 0, longestWork = 0, frames = 0;
   for (auto _ : state) {
     FillRun run;
-    if (!FillOnce(int(state.range(0)), loadRange, chunks, run)) {
+    if (!FillOnce(int(state.range(0)), loadRange, chunks, paced, run)) {
       state.SkipWithError("the world did not fill");
       return;
     }
@@ -94,6 +99,9 @@ void BM_AltworldFill(benchmark::State& state) {
   state.counters["frames"] = frames / runs;
 }
 
+void BM_AltworldFill(benchmark::State& state) { Fill(state, false); }
+void BM_AltworldFillAt60Hz(benchmark::State& state) { Fill(state, true); }
+
 double Smallest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 double Largest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
 
@@ -103,6 +111,13 @@ BENCHMARK(BM_AltworldFill)
     ->Args({8, 30})
     ->ComputeStatistics("min", Smallest)
     ->ComputeStatistics("max", Largest)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_AltworldFillAt60Hz)
+    ->ArgsProduct({{1, 2, 4, 8}, {80}})
+    ->ComputeStatistics("min", Smallest)
+    ->ComputeStatistics("max", Largest)
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -120,10 +120,19 @@ TEST(World, ChunkQueriesReadTheirNeighboursOrTheTerrainRule) {
   EXPECT_EQ(middle->GetByte(glm::vec3(0.0f, 4.5f, -15.5f)), right->map->At(0, 4, 4));
 }
 
-// The maps are computed on the pool as part of each chunk's build and handed back with its mesh.
-TEST(World, EveryListedChunkHoldsTheMapOfTheTerrainRule) {
+// The maps are computed on the pool as part of each chunk's build and handed back with its mesh, so the
+// frame in which the chunks start computes none of them.
+TEST(World, EveryListedChunkHoldsTheMapOfTheTerrainRuleFromItsBuild) {
   AltWorld w(4);
+  rt::testing_support::Gate gate;
+  for (int i = 0; i < 4; ++i) w.runtime.background().pool().Submit([&gate] { gate.Pass(); });
+  ASSERT_TRUE(gate.AwaitArrivals(4));
   w.MakeWorld(glm::vec3(0));
+  w.Step();  // the world makes its chunks
+  w.Step();  // they start; four builds wait for the pool
+  ASSERT_EQ(w.ChunkObjects().size(), 9u);
+  for (const Chunk* c : w.ChunkObjects()) EXPECT_FALSE(c->map);
+  gate.Open();
   ASSERT_TRUE(w.StepUntilListed(9));
   for (const Chunk* c : Chunk::ListedChunks()) {
     ASSERT_TRUE(c->map);
