@@ -1,19 +1,28 @@
-// How fast one 16³ chunk becomes its render lists, against the least any mesher must do.
+// How fast one 16³ chunk becomes its render lists, against the least any mesher must do, and what a whole
+// rebuild costs beside its voxel pass.
 //
 // The pass is called as background work would call it: on its own block face table, working memory and
 // lists, with its input gathered from the chunk once.
 //
-// Two chunks: survival terrain (a surface with plants, what the player mostly sees) and a 3D checkerboard
+// Two chunks: survival terrain (the chunk under the surface: rock with a grass top, whose 256 faces look up
+// into a chunk that is not loaded, as at the edge of a world being filled) and a 3D checkerboard
 // with border faces shown (every block shows all six faces: the most faces a chunk can have). Each is
 // measured against a lower bound taken in the same run: a loop that only appends as many vertices,
-// texture coordinates and indices to lists of the same kinds, reserved the same way. "bound_ratio" is
-// mesher time over bound time; the goal is to stay within 2.
+// texture coordinates, normals and indices to lists of the same kinds, reserved the same way.
+// "bound_ratio" is mesher time over bound time; the goal is to stay within 2.
+//
+// The rebuilds run as the game runs them, on a chunk that carries what the game's chunks carry (renderer,
+// mesh collider, mesh container and no-collide collider templates), in a runtime with a physics world:
+// "pass_ratio" is a whole rebuild of the survival chunk (pass and writes) over its voxel pass alone, timed
+// in turn in the same loop (goal: within 1.5); "survival_ratio" is a faceless chunk's rebuild (open sky,
+// or rock buried under more rock) over the survival chunk's, also in turn (goal: within 0.1).
 //
 //   bench_chunk_meshing --benchmark_counters_tabular=true
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "meshing/chunk_mesh_pass.h"
@@ -30,8 +39,11 @@ constexpr int kSide = 16;
 
 enum class Fill { survival, checkerboard };
 
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
 struct MeshingWorld {
   rt::TestRuntime runtime;
+  rt::Object* chunkTemplate = nullptr;
   Voxaria::Chunk* chunk = nullptr;
 
   MeshingWorld(Fill fill, bool colliders) {
@@ -42,8 +54,8 @@ struct MeshingWorld {
     Voxaria::Engine::GenerateColliders = colliders;
     Voxaria::Engine::ShowBorderFaces = fill == Fill::checkerboard;
     InstallBlockTable();
-    const rt::Object& chunkTemplate = world::MakeChunkTemplate<Voxaria::ExampleTerrainGeneratorWithTrees>(runtime);
-    chunk = &world::SpawnChunk(runtime, chunkTemplate, {0, -1, 0});
+    MakeGameLikeTemplate();
+    chunk = &world::SpawnChunk(runtime, *chunkTemplate, {0, -1, 0});
     if (fill == Fill::survival)
       chunk->CreateVoxel();
     else
@@ -60,6 +72,21 @@ struct MeshingWorld {
     for (const int solid : {1, 2, 6, 100, 151, 153})
       blocks[std::size_t(solid)] = {Voxaria::Transparency::solid, 0, {{2.0f, 0.0f}}};
     world::InstallBlocks(runtime, blocks);
+  }
+
+  // What the game's chunk template carries: the mesher's components, a mesh collider, and the mesh
+  // container and no-collide collider templates.
+  void MakeGameLikeTemplate() {
+    chunkTemplate = &small_world::AddChunkTemplate<Voxaria::ExampleTerrainGeneratorWithTrees>(
+        runtime, {.materials = 2, .meshCollider = true});
+    world::AddChildTemplates(runtime, *chunkTemplate);
+  }
+
+  // A chunk of the same world at `at`, its voxels from the world's generator.
+  Voxaria::Chunk& Generated(const Index& at) {
+    Voxaria::Chunk& made = world::SpawnChunk(runtime, *chunkTemplate, at);
+    made.CreateVoxel();
+    return made;
   }
 
   Voxaria::ChunkMeshCreator& creator() { return world::MeshCreatorOf(*chunk); }
@@ -90,9 +117,16 @@ struct Pass {
   }
 
   void Run() {
-    table.Reset(static_cast<int>(materials));
+    table.StartRebuild(static_cast<int>(materials));
     lists.Start(materials);
     Voxaria::BuildChunkMeshLists(input, table, scratch, lists);
+  }
+
+  double TimedRun() {
+    const auto start = Clock::now();
+    Run();
+    benchmark::DoNotOptimize(lists.renderVertices.data());
+    return SecondsSince(start);
   }
 };
 
@@ -100,14 +134,17 @@ struct Pass {
 double LowerBoundSeconds(std::size_t faces, int repetitions) {
   std::vector<glm::vec3> vertices;
   std::vector<glm::vec2> uvs;
+  std::vector<glm::vec3> normals;
   std::vector<std::uint32_t> indices;
   vertices.reserve(faces * 4);
   uvs.reserve(faces * 4);
+  normals.reserve(faces * 4);
   indices.reserve(faces * 6);
   const auto start = Clock::now();
   for (int r = 0; r < repetitions; ++r) {
     vertices.clear();
     uvs.clear();
+    normals.clear();
     indices.clear();
     for (std::size_t f = 0; f < faces; ++f) {
       const glm::vec3 at(float(f & 15), float((f >> 4) & 15), float(f >> 8));
@@ -115,15 +152,17 @@ double LowerBoundSeconds(std::size_t faces, int repetitions) {
                                      glm::vec3(0.5f, 0.5f, -0.5f), glm::vec3(-0.5f, 0.5f, -0.5f)})
         vertices.push_back(at + corner);
       for (const glm::vec2 uv : {glm::vec2(0, 1), glm::vec2(1, 1), glm::vec2(1, 0), glm::vec2(0, 0)}) uvs.push_back(uv);
+      for (int corner = 0; corner < 4; ++corner) normals.emplace_back(0.0f, 1.0f, 0.0f);
       const auto b = static_cast<std::uint32_t>(4 * f);
       for (const std::uint32_t i : {b, b + 1, b + 3, b + 1, b + 2, b + 3}) indices.push_back(i);
     }
     benchmark::DoNotOptimize(vertices.data());
     benchmark::DoNotOptimize(uvs.data());
+    benchmark::DoNotOptimize(normals.data());
     benchmark::DoNotOptimize(indices.data());
     benchmark::ClobberMemory();
   }
-  return std::chrono::duration<double>(Clock::now() - start).count() / repetitions;
+  return SecondsSince(start) / repetitions;
 }
 
 void MeshOneChunk(benchmark::State& state, Fill fill, bool colliders) {
@@ -138,10 +177,7 @@ void MeshOneChunk(benchmark::State& state, Fill fill, bool colliders) {
   double meshing = 0.0;
   std::int64_t rebuilds = 0;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    pass.Run();
-    benchmark::DoNotOptimize(pass.lists.renderVertices.data());
-    meshing += std::chrono::duration<double>(Clock::now() - start).count();
+    meshing += pass.TimedRun();
     ++rebuilds;
   }
   state.counters["faces"] = double(faces);
@@ -155,15 +191,57 @@ void BM_MeshCheckerboardChunk(benchmark::State& state) { MeshOneChunk(state, Fil
 void BM_MeshSurvivalChunkWithColliders(benchmark::State& state) { MeshOneChunk(state, Fill::survival, true); }
 void BM_MeshCheckerboardChunkWithColliders(benchmark::State& state) { MeshOneChunk(state, Fill::checkerboard, true); }
 
-// The whole rebuild as the game runs it: lists, mesh write with normals and bounds, colliders.
+// One rebuild as the game runs it (lists, mesh writes, colliders), timed alone; the frame that removes
+// the children it replaced runs outside the clock.
+double TimedRebuild(MeshingWorld& w, Voxaria::Chunk& chunk) {
+  const auto start = Clock::now();
+  world::MeshCreatorOf(chunk).RebuildMesh();
+  const double seconds = SecondsSince(start);
+  w.runtime.Step(0.0);
+  return seconds;
+}
+
+// The whole rebuild against the pass it starts with, on the same chunk and settings.
 void BM_RebuildSurvivalChunk(benchmark::State& state) {
   MeshingWorld w(Fill::survival, true);
-  Voxaria::ChunkMeshCreator& creator = w.creator();
+  TimedRebuild(w, *w.chunk);
+  Pass pass(*w.chunk, w.creator().lists.submeshTriangles.size());
+  pass.Run();
+  double rebuilding = 0.0, passing = 0.0;
   for (auto _ : state) {
-    creator.RebuildMesh();
-    w.runtime.Step(0.0);  // removes the children the rebuild replaced
+    rebuilding += TimedRebuild(w, *w.chunk);
+    passing += pass.TimedRun();
   }
+  const auto n = double(state.iterations());
+  state.counters["rebuild_us"] = rebuilding / n * 1e6;
+  state.counters["pass_us"] = passing / n * 1e6;
+  state.counters["pass_ratio"] = rebuilding / passing;
 }
+
+// A chunk with no faces: open sky above the surface, or rock with rock above it. Its rebuild is timed in
+// turn with the survival chunk's, in the same world.
+enum class Faceless { sky, buried };
+
+void RebuildFacelessChunk(benchmark::State& state, Faceless kind) {
+  MeshingWorld w(Fill::survival, true);
+  Voxaria::Chunk& faceless = kind == Faceless::sky ? w.Generated({0, 3, 0}) : w.Generated({0, -3, 0});
+  if (kind == Faceless::buried) w.Generated({0, -2, 0});  // the rock above it, so nothing shows upwards
+  TimedRebuild(w, *w.chunk);
+  TimedRebuild(w, faceless);
+  if (!world::RenderMeshOf(faceless)->Empty()) return state.SkipWithError("the chunk has faces");
+  double facelessSeconds = 0.0, survivalSeconds = 0.0;
+  for (auto _ : state) {
+    facelessSeconds += TimedRebuild(w, faceless);
+    survivalSeconds += TimedRebuild(w, *w.chunk);
+  }
+  const auto n = double(state.iterations());
+  state.counters["faceless_us"] = facelessSeconds / n * 1e6;
+  state.counters["survival_us"] = survivalSeconds / n * 1e6;
+  state.counters["survival_ratio"] = facelessSeconds / survivalSeconds;
+}
+
+void BM_RebuildSkyChunk(benchmark::State& state) { RebuildFacelessChunk(state, Faceless::sky); }
+void BM_RebuildBuriedChunk(benchmark::State& state) { RebuildFacelessChunk(state, Faceless::buried); }
 
 }  // namespace
 
@@ -172,4 +250,6 @@ BENCHMARK(BM_MeshCheckerboardChunk);
 BENCHMARK(BM_MeshSurvivalChunkWithColliders);
 BENCHMARK(BM_MeshCheckerboardChunkWithColliders);
 BENCHMARK(BM_RebuildSurvivalChunk);
+BENCHMARK(BM_RebuildSkyChunk);
+BENCHMARK(BM_RebuildBuriedChunk);
 BENCHMARK_MAIN();

@@ -90,7 +90,24 @@ void ChunkMeshCreator::RebuildMesh() {
     WriteColliders();
     return lists.Clear();
   }
+  // Most chunks of a world are open sky or buried rock: writing their nothing again would only make the
+  // renderer and the physics world look at them.
+  if (NothingToWrite() && HoldsNothing(*target)) return lists.Clear();
   ApplyMeshData(*target);
+}
+
+bool ChunkMeshCreator::NothingToWrite() const {
+  return lists.spilled.empty() && lists.renderVertices.empty() && lists.colliderVertices.empty() &&
+         lists.noCollideVertices.empty();
+}
+
+// The containers and the no-collide child went at the rebuild's start; what is left is the chunk's own
+// mesh and, when this rebuild writes colliders, its solid collider.
+bool ChunkMeshCreator::HoldsNothing(const rt::Mesh& target) const {
+  if (!target.Empty()) return false;
+  if (!generateColliders_) return true;
+  const auto* collider = GetComponent<rt::MeshCollider>();
+  return collider && (!collider->sharedMesh || collider->sharedMesh->Empty());
 }
 
 void ChunkMeshCreator::Initialize() {
@@ -124,7 +141,7 @@ void ChunkMeshCreator::BuildMeshData() {
   lists.Start(lists.submeshTriangles.size());
   ReserveLikeLastRebuild();
   BlockFaceTable& table = blockFaces.get();
-  table.Reset(static_cast<int>(lists.submeshTriangles.size()));
+  table.StartRebuild(static_cast<int>(lists.submeshTriangles.size()));
   BuildChunkMeshLists(input, table, scratch, lists);
   WriteSpilled();
   if (lists.skippedCount > 0) ReportSkipped();
@@ -148,6 +165,7 @@ void ChunkMeshCreator::PrepareCube(MeshPassScratch& scratch) {
 void ChunkMeshCreator::ReserveLikeLastRebuild() {
   lists.renderVertices.reserve(lastVertexCount_);
   lists.renderUVs.reserve(lastVertexCount_);
+  lists.renderNormals.reserve(lastVertexCount_);
   for (std::size_t i = 0; i < lists.submeshTriangles.size() && i < lastTriangleCounts_.size(); ++i)
     lists.submeshTriangles[i].reserve(lastTriangleCounts_[i]);
 }
@@ -188,21 +206,22 @@ void ChunkMeshCreator::WriteSpilled() {
 void ChunkMeshCreator::KeepSpilledInOwnMesh(std::size_t firstKept) {
   RenderLists kept;
   kept.triangles.resize(lists.submeshTriangles.size());
-  const auto append = [&kept](const std::vector<glm::vec3>& vertices, const std::vector<glm::vec2>& uvs,
-                              const std::vector<std::vector<std::uint32_t>>& triangles) {
+  const auto append = [&kept](const RenderLists& part) {
     const auto base = static_cast<std::uint32_t>(kept.vertices.size());
-    kept.vertices.insert(kept.vertices.end(), vertices.begin(), vertices.end());
-    kept.uvs.insert(kept.uvs.end(), uvs.begin(), uvs.end());
-    for (std::size_t s = 0; s < triangles.size() && s < kept.triangles.size(); ++s)
-      for (const std::uint32_t index : triangles[s]) kept.triangles[s].push_back(index + base);
+    kept.vertices.insert(kept.vertices.end(), part.vertices.begin(), part.vertices.end());
+    kept.uvs.insert(kept.uvs.end(), part.uvs.begin(), part.uvs.end());
+    kept.normals.insert(kept.normals.end(), part.normals.begin(), part.normals.end());
+    for (std::size_t s = 0; s < part.triangles.size() && s < kept.triangles.size(); ++s)
+      for (const std::uint32_t index : part.triangles[s]) kept.triangles[s].push_back(index + base);
   };
-  for (std::size_t i = firstKept; i < lists.spilled.size(); ++i)
-    append(lists.spilled[i].vertices, lists.spilled[i].uvs, lists.spilled[i].triangles);
-  append(lists.renderVertices, lists.renderUVs, lists.submeshTriangles);
+  for (std::size_t i = firstKept; i < lists.spilled.size(); ++i) append(lists.spilled[i]);
+  append({std::move(lists.renderVertices), std::move(lists.renderUVs), std::move(lists.renderNormals),
+          std::move(lists.submeshTriangles)});
   lists.spilled.clear();
   lists.renderVertexCount = static_cast<int>(kept.vertices.size());
   lists.renderVertices = std::move(kept.vertices);
   lists.renderUVs = std::move(kept.uvs);
+  lists.renderNormals = std::move(kept.normals);
   lists.submeshTriangles = std::move(kept.triangles);
 }
 
@@ -244,8 +263,8 @@ void ChunkMeshCreator::ApplyMeshData(rt::Mesh& target) {
   lastTriangleCounts_.resize(lists.submeshTriangles.size());
   for (std::size_t i = 0; i < lists.submeshTriangles.size(); ++i)
     lastTriangleCounts_[i] = lists.submeshTriangles[i].size();
-  WriteRenderMesh(target,
-                  {std::move(lists.renderVertices), std::move(lists.renderUVs), std::move(lists.submeshTriangles)});
+  WriteRenderMesh(target, {std::move(lists.renderVertices), std::move(lists.renderUVs), std::move(lists.renderNormals),
+                           std::move(lists.submeshTriangles)});
   lists.submeshTriangles.assign(lastTriangleCounts_.size(), {});
   WriteColliders();
   lists.Clear();
@@ -257,10 +276,11 @@ void ChunkMeshCreator::WriteRenderMesh(rt::Mesh& target, RenderLists geometry) {
   target.SetVertices(std::move(geometry.vertices));
   const auto* renderer = GetComponent<rt::MeshRenderer>();
   target.SetSubMeshCount(renderer ? static_cast<int>(renderer->sharedMaterials.size()) : 0);
+  // The pass made every index against these vertices, and each face's normal is the face's own.
   for (std::size_t i = 0; i < geometry.triangles.size(); ++i)
-    target.SetTriangles(std::move(geometry.triangles[i]), static_cast<int>(i));
+    target.SetTrianglesTrusted(std::move(geometry.triangles[i]), static_cast<int>(i));
   target.SetUVs(std::move(geometry.uvs));
-  target.RecalculateNormals();
+  target.SetNormals(std::move(geometry.normals));
   // The renderer culls by these bounds, and our meshes do not track them by themselves.
   target.RecalculateBounds();
 }
@@ -268,12 +288,11 @@ void ChunkMeshCreator::WriteRenderMesh(rt::Mesh& target, RenderLists geometry) {
 void ChunkMeshCreator::WriteColliders() {
   // With colliders off the chunk's collider keeps what it has; the children went at the rebuild's start.
   if (!generateColliders_) return;
+  // Collision reads only the triangles: no normals, and no bounds (the physics world keeps its own).
   auto solid = std::make_shared<rt::Mesh>();
   solid->name = "collider";
   solid->SetVertices(std::move(lists.colliderVertices));
-  solid->SetTriangles(std::move(lists.colliderTriangles), 0);
-  solid->RecalculateNormals();
-  solid->RecalculateBounds();
+  solid->SetTrianglesTrusted(std::move(lists.colliderTriangles), 0);
   if (auto* collider = GetComponent<rt::MeshCollider>())
     collider->SetMesh(std::move(solid));  // taken in now, inside the mesh queue's work budget
   else
@@ -286,9 +305,7 @@ void ChunkMeshCreator::WriteColliders() {
   auto walkThrough = std::make_shared<rt::Mesh>();
   walkThrough->name = "no-collide collider";
   walkThrough->SetVertices(std::move(lists.noCollideVertices));
-  walkThrough->SetTriangles(std::move(lists.noCollideTriangles), 0);
-  walkThrough->RecalculateNormals();
-  walkThrough->RecalculateBounds();
+  walkThrough->SetTrianglesTrusted(std::move(lists.noCollideTriangles), 0);
   WriteNoCollideChild(std::move(walkThrough));
 }
 

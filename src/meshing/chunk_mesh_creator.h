@@ -65,6 +65,8 @@ class ChunkMeshCreator : public ChunkMeshBuilder {
 
  private:
   void DestroyChildren();
+  bool NothingToWrite() const;
+  bool HoldsNothing(const rt::Mesh& target) const;
   void PrepareCube(MeshPassScratch& scratch);
   void ReserveLikeLastRebuild();
   void ReportSkipped() const;

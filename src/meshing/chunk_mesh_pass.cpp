@@ -480,6 +480,8 @@ struct VoxelPass {
       for (const glm::vec3& corner : kColliderCorners[std::size_t(face)])
         out.colliderVertices.push_back(centre + corner);
     for (const glm::vec2& uv : block.uv[std::size_t(face)]) out.renderUVs.push_back(uv);
+    const glm::vec3 normal = kCubeFaceNormals[std::size_t(face)];
+    for (int corner = 0; corner < 4; ++corner) out.renderNormals.push_back(normal);
     AppendQuad(out.submeshTriangles[std::size_t(block.submesh)], static_cast<std::uint32_t>(out.renderVertexCount));
     if (cubeCollider) {
       AppendQuad(out.colliderTriangles, static_cast<std::uint32_t>(out.colliderVertexCount));
@@ -512,6 +514,7 @@ struct VoxelPass {
     const auto base = static_cast<std::uint32_t>(out.renderVertexCount);
     for (const glm::vec3& v : mesh.vertices) out.renderVertices.push_back(v + centre);
     out.renderUVs.insert(out.renderUVs.end(), mesh.uvs.begin(), mesh.uvs.end());
+    out.renderNormals.insert(out.renderNormals.end(), mesh.normals.begin(), mesh.normals.end());
     std::vector<std::uint32_t>& list = out.submeshTriangles[std::size_t(block.submesh)];
     for (const std::uint32_t index : mesh.indices) list.push_back(index + base);
     out.renderVertexCount += static_cast<int>(mesh.vertices.size());
@@ -563,17 +566,20 @@ void ChunkMeshLists::Start(std::size_t materialCount) {
 
 void ChunkMeshLists::Spill() {
   const std::size_t materialCount = submeshTriangles.size();
-  spilled.push_back({std::move(renderVertices), std::move(renderUVs), std::move(submeshTriangles)});
+  spilled.push_back(
+      {std::move(renderVertices), std::move(renderUVs), std::move(renderNormals), std::move(submeshTriangles)});
   // Moved-from lists are valid but unspecified: they start again empty.
   submeshTriangles.assign(materialCount, {});
   renderVertices.clear();
   renderUVs.clear();
+  renderNormals.clear();
   renderVertexCount = 0;
 }
 
 void ChunkMeshLists::Clear() {
   renderVertices.clear();
   renderUVs.clear();
+  renderNormals.clear();
   for (auto& list : submeshTriangles) list.clear();
   colliderVertices.clear();
   colliderTriangles.clear();

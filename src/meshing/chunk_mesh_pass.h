@@ -4,15 +4,17 @@
 // ChunkMeshCreator gathers its input from a chunk and writes its lists into the chunk's meshes.
 //
 // What the lists hold:
-//   - render geometry: one textured quad per visible cube face, one triangle list per material, blocks
-//     with a mesh of their own copied in whole. A render mesh stays below the 16-bit vertex limit that
+//   - render geometry: one textured quad per visible cube face with its face's normal, one triangle list
+//     per material, blocks with a mesh of their own copied in whole (with the normals the block face
+//     table worked out for that mesh). A render mesh stays below the 16-bit vertex limit that
 //     mobile GPUs index with: past it the geometry so far is moved to `spilled` (one mesh container each,
 //     in order) and the pass goes on in empty render lists, whose indices start at 0 again;
 //   - the solid collider: a quad per drawn face of a cube-collider block, the mesh of a mesh-collider
 //     block, the cube of a custom block with a cube collider;
 //   - the no-collide collider: a voxel-sized cube per block the player walks through, so that the voxel
 //     ray cast still hits it.
-// Collider geometry is not split: it is gathered over the whole pass.
+// Collider geometry is not split: it is gathered over the whole pass, and carries no normals (collision
+// never reads them).
 //
 // Contents:
 //   NeighbourLayer, ChunkMeshInput: what the pass reads
@@ -55,10 +57,12 @@ struct ChunkMeshInput {
   std::span<const std::uint32_t> cubeIndices;
 };
 
-// A render mesh's lists: vertices, one texture coordinate each, and one triangle list per material.
+// A render mesh's lists: vertices, one texture coordinate and one normal each, and one triangle list per
+// material. Every index names a vertex of the same lists, so the mesh takes them without checking.
 struct RenderLists {
   std::vector<glm::vec3> vertices;
   std::vector<glm::vec2> uvs;
+  std::vector<glm::vec3> normals;
   std::vector<std::vector<std::uint32_t>> triangles;
 };
 
@@ -72,6 +76,7 @@ struct ChunkMeshLists {
   // The render geometry after the last spill: list i of submeshTriangles becomes sub-mesh i.
   std::vector<std::vector<std::uint32_t>> submeshTriangles;
   std::vector<glm::vec2> renderUVs;
+  std::vector<glm::vec3> renderNormals;
   std::vector<glm::vec3> renderVertices;
   std::vector<std::uint32_t> colliderTriangles;
   std::vector<glm::vec3> colliderVertices;
@@ -119,8 +124,9 @@ struct MeshPassScratch {
 };
 
 // Appends the chunk's geometry to `out`, which Start has prepared with one triangle list per material of
-// the table's last Reset. The table fills the entries it has not filled since then from the engine's
-// block table, reporting bad ids as it goes; a custom block without a mesh is reported for every voxel.
+// the table's last StartRebuild. The table fills the entries it does not hold yet (or no longer holds
+// good) from the engine's block table, reporting bad ids as it goes; a custom block without a mesh is
+// reported for every voxel.
 void BuildChunkMeshLists(const ChunkMeshInput& input, BlockFaceTable& table, MeshPassScratch& scratch,
                          ChunkMeshLists& out);
 

@@ -50,6 +50,17 @@ inline constexpr std::array<std::array<glm::vec3, 4>, 6> kCubeFaceCorners = {{
       {-kCubeFaceEdge, -kCubeFaceEdge, -kCubeFaceHalf}}},
 }};
 
+// The way each face shows, per FaceSide: (corner 1 - corner 0) x (corner 3 - corner 0), normalised. Every
+// corner of a face takes it, as a normal recalculated from the face's two triangles would be.
+inline constexpr std::array<glm::vec3, 6> kCubeFaceNormals = {{
+    {0.0f, 1.0f, 0.0f},   // up
+    {0.0f, -1.0f, 0.0f},  // down
+    {1.0f, 0.0f, 0.0f},   // right
+    {-1.0f, 0.0f, 0.0f},  // left
+    {0.0f, 0.0f, 1.0f},   // forward
+    {0.0f, 0.0f, -1.0f},  // back
+}};
+
 // Each face shows its atlas cell inset by the padding on every edge; corners 0 and 1 take the larger v,
 // which on the side faces is their upper edge. `cell` is the cell's column and row, `unit` a cell's size in
 // texture coordinates and `padding` the inset as a fraction of a cell.

@@ -85,23 +85,39 @@ void LogRegionKept(const Index& region, std::size_t chunks, std::string_view why
                  ChunkDataFiles::RegionFilePath(region), why, chunks);
 }
 
-// Puts each chunk's string into its slot; returns the chunks placed. A string the file form cannot carry
-// (block ids from 55296 up) is refused: the slot keeps its earlier entry and the chunk stays pending.
+// False (logged) for a string the file form cannot carry (block ids from 55296 up): the slot keeps its
+// earlier entry and the chunk stays pending.
+bool FitsRegionFile(const PendingChunk& pending) {
+  const auto& [key, data] = *pending.entry;
+  const std::optional<std::size_t> unit = FindUnitUnfitForRegion(data);
+  if (!unit) return true;
+  rt::Log::Error(
+      "Voxaria: Chunk {} cannot be stored in a region file: unit {} of its data is {}, which the file form cannot "
+      "carry. The file keeps its earlier data for this chunk.",
+      key, *unit, unsigned(data[*unit]));
+  return false;
+}
+
+// Puts each chunk's string into its slot; returns the chunks placed.
 std::vector<TempEntry> PlaceChunks(std::vector<ChunkDataString>& entries, const std::vector<PendingChunk>& chunks) {
   std::vector<TempEntry> placed;
   for (const PendingChunk& pending : chunks) {
-    const auto& [key, data] = *pending.entry;
-    if (const std::optional<std::size_t> unit = FindUnitUnfitForRegion(data)) {
-      rt::Log::Error(
-          "Voxaria: Chunk {} cannot be stored in a region file: unit {} of its data is {}, which the file form cannot "
-          "carry. The file keeps its earlier data for this chunk.",
-          key, *unit, unsigned(data[*unit]));
-      continue;
-    }
-    entries[std::size_t(GetChunkSlot(pending.chunk))] = data;
+    if (!FitsRegionFile(pending)) continue;
+    entries[std::size_t(GetChunkSlot(pending.chunk))] = pending.entry->second;
     placed.push_back(pending.entry);
   }
   return placed;
+}
+
+// The same for a region written from its file's bytes: the changes to make, pointing into TempChunkData.
+std::vector<RegionEntryChange> ChangesFor(const std::vector<PendingChunk>& chunks, std::vector<TempEntry>& placed) {
+  std::vector<RegionEntryChange> changes;
+  for (const PendingChunk& pending : chunks) {
+    if (!FitsRegionFile(pending)) continue;
+    changes.push_back({GetChunkSlot(pending.chunk), pending.entry->second});
+    placed.push_back(pending.entry);
+  }
+  return changes;
 }
 
 void ForgetWritten(const std::vector<TempEntry>& written) {
@@ -152,6 +168,11 @@ std::vector<bool> WriteRegionFiles(const std::vector<RegionWrite>& writes) {
 }
 
 std::vector<ChunkDataString> NewRegionEntries() { return std::vector<ChunkDataString>(kRegionEntries); }
+
+void WarnOfEntryCount(const Index& region, const RegionReadResult& read) {
+  if (const std::string warning = RegionEntryCountWarning(read); !warning.empty())
+    rt::Log::Warning("Voxaria: The region file {} {}.", ChunkDataFiles::RegionFilePath(region), warning);
+}
 
 }  // namespace
 
@@ -245,35 +266,45 @@ const std::vector<ChunkDataString>* ChunkDataFiles::GetRegionData(const Index& r
 
 bool ChunkDataFiles::LoadRegion(const Index& region) { return ReadRegion(region) == RegionRead::Cached; }
 
-ChunkDataFiles::RegionRead ChunkDataFiles::ReadRegion(const Index& region) {
-  const std::string text = region.ToString();
-  if (LoadedRegions->contains(text)) return RegionRead::Cached;
-  if (UnreadableRegions->contains(text)) return RegionRead::Unreadable;
+ChunkDataFiles::RegionRead ChunkDataFiles::ReadRegionBytes(const Index& region, std::string& bytes) {
   const std::string path = RegionFilePath(region);
-  const rt::files::ReadResult file = rt::files::ReadWholeFile(path, LargestRegionFileBytes(Engine::ChunkSideLength));
+  rt::files::ReadResult file = rt::files::ReadWholeFile(path, LargestRegionFileBytes(Engine::ChunkSideLength));
   if (file.status == rt::files::ReadStatus::Missing) return RegionRead::Missing;
   if (file.status == rt::files::ReadStatus::Unreadable) {
     rt::Log::Error(
         "Voxaria: Cannot read the region file {}: {}. Its chunks are generated for now, and the file is left as it is.",
         path, file.error);
-    UnreadableRegions->insert(text);
+    UnreadableRegions->insert(region.ToString());
     return RegionRead::Unreadable;
   }
+  bytes = std::move(file.bytes);
+  return RegionRead::Cached;
+}
+
+void ChunkDataFiles::MarkRegionDamaged(const Index& region, const std::string& error) {
+  rt::Log::Error(
+      "Voxaria: The region file {} is damaged ({}). Its chunks are generated for now, and the file is left as it is.",
+      RegionFilePath(region), error);
+  UnreadableRegions->insert(region.ToString());
+}
+
+ChunkDataFiles::RegionRead ChunkDataFiles::ReadRegion(const Index& region) {
+  const std::string text = region.ToString();
+  if (LoadedRegions->contains(text)) return RegionRead::Cached;
+  if (UnreadableRegions->contains(text)) return RegionRead::Unreadable;
+  std::string bytes;
+  if (const RegionRead status = ReadRegionBytes(region, bytes); status != RegionRead::Cached) return status;
   RegionReadResult read;
   try {
-    read = DecodeRegionFile(file.bytes);
+    read = DecodeRegionFile(bytes);
   } catch (const std::bad_alloc&) {
     read.error = "there is not enough memory to decode it";
   }
   if (!read.ok) {
-    rt::Log::Error(
-        "Voxaria: The region file {} is damaged ({}). Its chunks are generated for now, and the file is left as it is.",
-        path, read.error);
-    UnreadableRegions->insert(text);
+    MarkRegionDamaged(region, read.error);
     return RegionRead::Unreadable;
   }
-  if (const std::string warning = RegionEntryCountWarning(read); !warning.empty())
-    rt::Log::Warning("Voxaria: The region file {} {}.", path, warning);
+  WarnOfEntryCount(region, read);
   std::vector<ChunkDataString>& entries = LoadedRegions.get()[text];
   entries = std::move(read.entries);
   entries.insert(entries.end(), std::make_move_iterator(read.surplus.begin()),
@@ -335,29 +366,90 @@ bool ChunkDataFiles::PrepareRegionForWrite(const Index& region, std::size_t pend
   return false;
 }
 
+// A region no chunk has read since the last write is written from its file's bytes: only the changed
+// entries are encoded, the others keep their bytes, and nothing is cached. NoFile: the caller makes the
+// file as for any new region.
+ChunkDataFiles::Splice ChunkDataFiles::SpliceRegion(const Index& region, std::span<const RegionEntryChange> changes,
+                                                    std::size_t pendingChunks, std::string& bytes) {
+  constexpr std::string_view kUnread = "is not rewritten because it could not be read";
+  if (UnreadableRegions->contains(region.ToString())) {
+    LogRegionKept(region, pendingChunks, kUnread);
+    return Splice::Failed;
+  }
+  std::string old;
+  switch (ReadRegionBytes(region, old)) {
+    case RegionRead::Missing:
+      return Splice::NoFile;
+    case RegionRead::Unreadable:
+      LogRegionKept(region, pendingChunks, kUnread);
+      return Splice::Failed;
+    case RegionRead::Cached:
+      break;
+  }
+  RegionSpliceResult spliced;
+  try {
+    spliced = SpliceRegionFile(old, changes);
+  } catch (const std::bad_alloc&) {
+    spliced.read.error = "there is not enough memory to decode it";
+  }
+  if (!spliced.read.ok) {
+    MarkRegionDamaged(region, spliced.read.error);
+    LogRegionKept(region, pendingChunks, kUnread);
+    return Splice::Failed;
+  }
+  WarnOfEntryCount(region, spliced.read);
+  if (!spliced.written.ok) {
+    rt::Log::Error("Voxaria: The region file {} is not written: {}.", RegionFilePath(region), spliced.written.error);
+    return Splice::Failed;
+  }
+  bytes = std::move(spliced.written.bytes);
+  return Splice::Made;
+}
+
 bool ChunkDataFiles::WriteLoadedChunks() {
   bool allWritten = true;
   std::map<std::string, std::vector<TempEntry>> placedByRegion;
+  std::map<std::string, RegionWrite> writes;  // by region text: the same order on every run
   for (const auto& [region, chunks] : PendingByRegion()) {
     const Index index = GetRegionIndex(chunks.front().chunk);
+    std::vector<TempEntry>& placed = placedByRegion[region];
+    if (!LoadedRegions->contains(region)) {
+      const std::vector<RegionEntryChange> changes = ChangesFor(chunks, placed);
+      std::string bytes;
+      const Splice splice = SpliceRegion(index, changes, chunks.size(), bytes);
+      if (splice == Splice::Made) {
+        writes[region] = RegionWrite{region, RegionFilePath(index), std::move(bytes)};
+        allWritten = allWritten && placed.size() == chunks.size();
+        continue;
+      }
+      placed.clear();
+      if (splice == Splice::Failed) {
+        allWritten = false;
+        continue;
+      }
+    }
     if (!PrepareRegionForWrite(index, chunks.size())) {
       allWritten = false;
       continue;
     }
-    placedByRegion[region] = PlaceChunks(LoadedRegions.get().at(region), chunks);
-    allWritten = allWritten && placedByRegion[region].size() == chunks.size();
+    placed = PlaceChunks(LoadedRegions.get().at(region), chunks);
+    allWritten = allWritten && placed.size() == chunks.size();
   }
   // Every cached region is written back, also those that were only read.
-  std::vector<RegionWrite> writes;
   for (const auto& [region, entries] : LoadedRegions.get()) {
-    if (EncodeRegionForWrite(region, entries, writes.emplace_back())) continue;
-    writes.pop_back();
-    allWritten = false;
+    RegionWrite write;
+    if (EncodeRegionForWrite(region, entries, write))
+      writes[region] = std::move(write);
+    else
+      allWritten = false;
   }
-  const std::vector<bool> written = WriteRegionFiles(writes);
-  for (std::size_t i = 0; i < writes.size(); ++i) {
+  std::vector<RegionWrite> batch;
+  batch.reserve(writes.size());
+  for (auto& [region, write] : writes) batch.push_back(std::move(write));
+  const std::vector<bool> written = WriteRegionFiles(batch);
+  for (std::size_t i = 0; i < batch.size(); ++i) {
     if (written[i])
-      ForgetWritten(placedByRegion[writes[i].region]);
+      ForgetWritten(placedByRegion[batch[i].region]);
     else
       allWritten = false;
   }

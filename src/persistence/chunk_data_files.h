@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,7 +107,14 @@ class ChunkDataFiles : public ChunkStorage {
   static bool LoadStoredVoxels(Chunk& chunk);
   enum class RegionRead { Cached, Missing, Unreadable };
   static RegionRead ReadRegion(const Index& region);
+  // The bytes of the region's file; Unreadable is logged, and the region then counts as unreadable.
+  static RegionRead ReadRegionBytes(const Index& region, std::string& bytes);
+  static void MarkRegionDamaged(const Index& region, const std::string& error);
   static bool PrepareRegionForWrite(const Index& region, std::size_t pendingChunks);
+  // Writing a region that is not cached: its new file from the old one's bytes (SpliceRegionFile).
+  enum class Splice { Made, NoFile, Failed };
+  static Splice SpliceRegion(const Index& region, std::span<const RegionEntryChange> changes, std::size_t pendingChunks,
+                             std::string& bytes);
   // Regions whose file exists but could not be read or decoded since the last write: asked once, not
   // once per chunk, and never created or written over.
   static inline rt::PerRuntime<std::set<std::string>> UnreadableRegions;

@@ -31,6 +31,42 @@ void FitToRegionSize(RegionReadResult& result) {
   result.entries.resize(wanted);
 }
 
+// The refusal of a file whose entry `piece` holds `unit` at `position`.
+RegionEncodeResult RefusedForUnit(std::size_t piece, std::size_t position, char16_t unit) {
+  return {false,
+          {},
+          static_cast<int>(piece),
+          "entry " + std::to_string(piece) + " holds the unit " + std::to_string(unsigned(unit)) + " at position " +
+              std::to_string(position) + ", which a region file cannot carry"};
+}
+
+RegionEncodeResult RefusedForByteOrderMark() {
+  return {false, {}, 0, "entry 0 begins with the unit 65279, which the reader would skip as a byte-order mark"};
+}
+
+std::string NotUtf8Error(std::size_t badByte, const std::string& error) {
+  return "not valid UTF-8 at byte " + std::to_string(badByte) + ": " + error;
+}
+
+// The entries of checked UTF-8 as they stand in the bytes, split at every U+FFFF (EF BF BF appears
+// nowhere else in strict UTF-8: EF only starts a sequence).
+std::vector<Utf8Piece> SplitEntries(std::string_view bytes) {
+  constexpr std::string_view kSeparator = "\xEF\xBF\xBF";
+  std::vector<Utf8Piece> pieces;
+  pieces.reserve(kRegionEntries);
+  for (std::size_t offset = 0;;) {
+    const std::size_t separator = bytes.find(kSeparator, offset);
+    pieces.push_back({bytes.substr(offset, separator - offset), {}, false});
+    if (separator == std::string_view::npos) return pieces;
+    offset = separator + kSeparator.size();
+  }
+}
+
+bool BeginsWithByteOrderMark(const Utf8Piece& piece) {
+  return piece.isUnits ? !piece.units.empty() && piece.units.front() == kByteOrderMarkUnit
+                       : piece.bytes.starts_with(kByteOrderMark);
+}
+
 }  // namespace
 
 bool BeginsWithByteOrderMark(const std::vector<ChunkDataString>& entries) {
@@ -56,16 +92,38 @@ std::optional<std::size_t> FindUnitUnfitForRegion(std::u16string_view entry) {
 }
 
 RegionEncodeResult EncodeRegionFile(const std::vector<ChunkDataString>& entries) {
-  if (BeginsWithByteOrderMark(entries))
-    return {false, {}, 0, "entry 0 begins with the unit 65279, which the reader would skip as a byte-order mark"};
+  if (BeginsWithByteOrderMark(entries)) return RefusedForByteOrderMark();
   Utf8JoinResult joined = EncodeUtf8Joined(entries);
   if (joined.ok) return {true, std::move(joined.bytes), -1, {}};
-  const auto unit = static_cast<unsigned>(entries[joined.badPiece][joined.badUnit]);
-  return {false,
-          {},
-          static_cast<int>(joined.badPiece),
-          "entry " + std::to_string(joined.badPiece) + " holds the unit " + std::to_string(unit) + " at position " +
-              std::to_string(joined.badUnit) + ", which a region file cannot carry"};
+  return RefusedForUnit(joined.badPiece, joined.badUnit, entries[joined.badPiece][joined.badUnit]);
+}
+
+RegionSpliceResult SpliceRegionFile(std::string_view bytes, std::span<const RegionEntryChange> changes) {
+  RegionSpliceResult result;
+  const std::size_t skipped = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  bytes.remove_prefix(skipped);
+  if (const Utf8CheckResult check = CheckUtf8(bytes); !check.ok) {
+    result.read.error = NotUtf8Error(skipped + check.badByte, check.error);
+    return result;
+  }
+  result.read.ok = true;
+  std::vector<Utf8Piece> pieces = SplitEntries(bytes);
+  const auto wanted = static_cast<std::size_t>(kRegionEntries);
+  if (pieces.size() < wanted) result.read.missingEntries = wanted - pieces.size();
+  if (pieces.size() > wanted) result.read.surplusEntries = pieces.size() - wanted;
+  pieces.resize(std::max(pieces.size(), wanted));
+  for (const RegionEntryChange& change : changes)
+    if (change.slot >= 0 && change.slot < kRegionEntries) pieces[std::size_t(change.slot)] = {{}, change.data, true};
+  if (BeginsWithByteOrderMark(pieces.front())) {
+    result.written = RefusedForByteOrderMark();
+    return result;
+  }
+  Utf8JoinResult joined = JoinUtf8Pieces(pieces);
+  if (joined.ok)
+    result.written = {true, std::move(joined.bytes), -1, {}};
+  else
+    result.written = RefusedForUnit(joined.badPiece, joined.badUnit, pieces[joined.badPiece].units[joined.badUnit]);
+  return result;
 }
 
 std::uint64_t LargestRegionFileBytes(int sideLength) {
@@ -80,7 +138,7 @@ RegionReadResult DecodeRegionFile(std::string_view bytes) {
   RegionReadResult result;
   Utf8SplitResult text = DecodeUtf8Split(bytes);
   if (!text.ok) {
-    result.error = "not valid UTF-8 at byte " + std::to_string(skipped + text.badByte) + ": " + text.error;
+    result.error = NotUtf8Error(skipped + text.badByte, text.error);
     return result;
   }
   result.ok = true;

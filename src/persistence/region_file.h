@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,23 @@ std::uint64_t LargestRegionFileBytes(int sideLength);
 // (padded with empty ones, or the first 1000 with the rest in surplus), counted in missingEntries /
 // surplusEntries so the caller can warn.
 RegionReadResult DecodeRegionFile(std::string_view bytes);
+
+// One entry to put into a region file: its slot (0..999) and the chunk data string.
+struct RegionEntryChange {
+  int slot = 0;
+  std::u16string_view data;
+};
+
+struct RegionSpliceResult {
+  RegionReadResult read;       // as DecodeRegionFile gives it, but with no entries or surplus made
+  RegionEncodeResult written;  // as EncodeRegionFile gives it for the changed entries (when read.ok)
+};
+
+// The file `bytes` with the entries at the changed slots replaced: byte for byte what DecodeRegionFile,
+// the changes and EncodeRegionFile give, without turning the entries that stay into strings and back
+// (strict UTF-8 has one form per character, so their bytes are kept as they are). Slots outside
+// 0..999 are ignored; a later change of one slot wins.
+RegionSpliceResult SpliceRegionFile(std::string_view bytes, std::span<const RegionEntryChange> changes);
 
 // The warning for a file that held other than 1000 entries; empty when it held exactly 1000.
 std::string RegionEntryCountWarning(const RegionReadResult& result);

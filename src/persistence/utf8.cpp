@@ -222,7 +222,48 @@ Utf8JoinResult EncodeUtf8Joined(std::span<const std::u16string> pieces) {
   return result;
 }
 
+namespace {
+
+std::size_t LengthOf(const Utf8Piece& piece) { return piece.isUnits ? Utf8Length(piece.units) : piece.bytes.size(); }
+
+char* WritePiece(const Utf8Piece& piece, char* out) {
+  return piece.isUnits ? WriteUnits(piece.units, out) : std::copy(piece.bytes.begin(), piece.bytes.end(), out);
+}
+
+}  // namespace
+
+Utf8JoinResult JoinUtf8Pieces(std::span<const Utf8Piece> pieces) {
+  std::size_t length = pieces.empty() ? 0 : (pieces.size() - 1) * kSeparatorLength;
+  for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+    if (pieces[piece].isUnits)
+      if (const std::optional<std::size_t> bad = FirstUnfitUnit(pieces[piece].units)) return {false, {}, piece, *bad};
+    length += LengthOf(pieces[piece]);
+  }
+  Utf8JoinResult result;
+  result.bytes.resize(length);
+  char* out = result.bytes.data();
+  for (std::size_t piece = 0; piece < pieces.size(); ++piece) {
+    if (piece > 0) out = std::copy_n(kSeparatorBytes, kSeparatorLength, out);
+    out = WritePiece(pieces[piece], out);
+  }
+  return result;
+}
+
 // ---- UTF-8 to units ----
+
+Utf8CheckResult CheckUtf8(std::string_view bytes) {
+  for (std::size_t offset = 0; offset < bytes.size();) {
+    const std::string_view rest = bytes.substr(offset);
+    if (const std::size_t ascii = AsciiPrefixLength(rest); ascii > 0) {
+      offset += ascii;
+      continue;
+    }
+    const DecodedCharacter character = DecodeCharacter(rest);
+    if (character.error) return {false, offset, character.error};
+    offset += character.length;
+  }
+  return {};
+}
 
 Utf8DecodeResult DecodeUtf8Units(std::string_view bytes) {
   Utf8DecodeResult result;

@@ -48,6 +48,18 @@ struct Utf8JoinResult {
 // from its entries. Written in one buffer of the exact size; no pieces give no bytes.
 Utf8JoinResult EncodeUtf8Joined(std::span<const std::u16string> pieces);
 
+// One piece of a joined text: bytes already in UTF-8, taken as they are, or units to encode.
+struct Utf8Piece {
+  std::string_view bytes;
+  std::u16string_view units;
+  bool isUnits = false;
+};
+
+// As EncodeUtf8Joined, for pieces some of which are UTF-8 already: a region file rewritten with a few
+// entries changed, where the others keep the bytes they were read with. Only the units are checked
+// (badPiece and badUnit as there); the bytes must be strict UTF-8 without U+FFFF (CheckUtf8).
+Utf8JoinResult JoinUtf8Pieces(std::span<const Utf8Piece> pieces);
+
 // ---- UTF-8 to units ----
 
 struct Utf8DecodeResult {
@@ -66,6 +78,16 @@ struct Utf8SplitResult {
   std::size_t badByte = 0;             // when not ok: as in Utf8DecodeResult
   std::string error;
 };
+
+struct Utf8CheckResult {
+  bool ok = true;
+  std::size_t badByte = 0;  // when not ok: as in Utf8DecodeResult
+  std::string error;
+};
+
+// Whether DecodeUtf8Units would accept the bytes, with the same offset and reason when not, without
+// making the units.
+Utf8CheckResult CheckUtf8(std::string_view bytes);
 
 // DecodeUtf8Units split at every U+FFFF, in one pass: a file of entries read back. The same bytes are
 // accepted and refused, with the same offset and reason; n separators give n + 1 pieces.

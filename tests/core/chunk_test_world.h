@@ -5,6 +5,7 @@
 // Header-only and free of the test framework so that the benchmarks can use it too.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "core/voxel.h"
 #include "meshing/chunk_mesh_creator.h"
 #include "runtime/loop/runtime.h"
+#include "runtime/physics/mesh_collider.h"
 #include "runtime/render/mesh_filter.h"
+#include "runtime/render/mesh_renderer.h"
 #include "support/small_world.h"
 
 namespace chunk_test_world {
@@ -42,6 +45,23 @@ inline void InstallSolidBlocks(rt::Runtime& runtime, int count) {
 template <class Generator = void>
 rt::Object& MakeChunkTemplate(rt::Runtime& runtime, int materials = 2, const std::string& name = "chunk") {
   return small_world::AddChunkTemplate<Generator>(runtime, {.materials = materials}, name);
+}
+
+// The templates the game's chunks make their children from: the mesh container (a mesh filter and a
+// renderer with the chunk's materials) and the no-collide collider (a mesh collider on layer 26).
+inline void AddChildTemplates(rt::Runtime& runtime, rt::Object& chunkTemplate) {
+  rt::Object& container =
+      runtime.assets().AddTemplate("mesh_container", std::make_unique<rt::Object>(runtime, "MeshContainer"));
+  container.AddComponent<rt::MeshFilter>();
+  container.AddComponent<rt::MeshRenderer>().sharedMaterials =
+      chunkTemplate.GetComponent<rt::MeshRenderer>()->sharedMaterials;
+  rt::Object& collider =
+      runtime.assets().AddTemplate("chunk_collider", std::make_unique<rt::Object>(runtime, "ChunkCollider"));
+  collider.layer = 26;
+  collider.AddComponent<rt::MeshCollider>();
+  auto& chunkPart = *chunkTemplate.GetComponent<Voxaria::Chunk>();
+  chunkPart.MeshContainer = rt::Handle<rt::Object>(container);
+  chunkPart.ChunkCollider = rt::Handle<rt::Object>(collider);
 }
 
 // A live chunk at grid index `at`, created the way the chunk manager creates one.

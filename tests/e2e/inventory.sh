@@ -39,7 +39,8 @@ grep -v 'frame 24[01] ' "$work/place.txt" >"$work/no_tap.txt"
 run() {
   mkdir -p "$work/$1/Worlds/0"
   printf '4242' >"$work/$1/Worlds/0/seed"
-  run_voxaria "$1" --headless --scene 1 --data-dir "$work/$1" --frames 300 --dt 0.0166667 --input-script "$2" "${@:3}"
+  run_voxaria "$1" --headless --scene 1 --data-dir "$work/$1" --frames 300 --dt 0.0166667 --input-script "$2" \
+    "${unbudgeted_fill[@]}" "${@:3}"
 }
 
 # One line per saved chunk of data folder $1: "REGION:ENTRY COUNT", COUNT its voxels of id $2. Each region

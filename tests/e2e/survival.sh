@@ -9,12 +9,7 @@ set -u
 voxaria="${1:?usage: survival.sh PATH_TO_VOXARIA}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/lib/run_voxaria.sh"
 
 shots="${VOXARIA_SHOTS:-$work}"
 mkdir -p "$shots" "$work/data/Worlds/0"
@@ -23,7 +18,7 @@ shot="$shots/survival.png"
 log="$work/survival.log"
 
 env -u DISPLAY -u WAYLAND_DISPLAY "$voxaria" --headless --scene 1 --data-dir "$work/data" --frames 45 \
-  --dt 0.0333333 --screenshot "$shot" 2>"$log"
+  --dt 0.0333333 --screenshot "$shot" "${unbudgeted_fill[@]}" 2>"$log"
 status=$?
 
 if [ "$status" -ne 0 ]; then

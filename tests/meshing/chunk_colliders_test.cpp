@@ -114,6 +114,11 @@ TEST_P(CustomMeshRotation, TurnsEveryVertexAndMovesItToTheVoxel) {
   EXPECT_EQ(mesh.uv()[0], glm::vec2(0.25f, 0.75f));
   EXPECT_EQ(mesh.GetTriangles(1), (std::vector<std::uint32_t>{0, 1, 2}));
   EXPECT_NEAR(glm::distance(SolidCollider(chunk)->vertices()[0], GetParam().drawnAt), 0.0f, 1e-6f);
+  // Its normals are those of the turned triangle, the way it is drawn.
+  const auto& v = mesh.vertices();
+  const glm::vec3 facing = glm::normalize(glm::cross(v[1] - v[0], v[2] - v[0]));
+  ASSERT_EQ(mesh.normals().size(), 3u);
+  for (const glm::vec3& normal : mesh.normals()) EXPECT_NEAR(glm::distance(normal, facing), 0.0f, 1e-6f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotations, CustomMeshRotation,

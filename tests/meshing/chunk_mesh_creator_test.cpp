@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 
 #include "meshing/mesher_test_world.h"
@@ -205,6 +206,105 @@ TEST_F(ChunkMeshCreatorTest, AnEmptyChunkGivesEmptyMeshesAndLeavesTheListsEmpty)
             0);
   EXPECT_EQ(Errors(), 0);
 }
+
+TEST_F(ChunkMeshCreatorTest, EveryCornerOfAFaceTakesTheFacesNormal) {
+  Voxaria::Chunk& chunk = Spawn();
+  chunk.SetVoxelSimple(1, 1, 1, kSolid);
+  chunk.SetVoxelSimple(2, 2, 2, kClear);
+  const rt::Mesh& mesh = Rebuild(chunk);
+  ASSERT_EQ(mesh.normals().size(), mesh.VertexCount());
+  const std::vector<Quad> quads = Quads(mesh);
+  for (std::size_t v = 0; v < mesh.VertexCount(); ++v) EXPECT_EQ(mesh.normals()[v], quads[v / 4].normal) << v;
+}
+
+// A chunk that has no faces and had none (open sky, buried rock) costs the renderer and the physics world
+// nothing; one that loses its last face is cleared like any other.
+TEST_F(ChunkMeshCreatorTest, AChunkWithoutFacesWritesNothingUnlessItHadSome) {
+  Type(kSemi).VColliderType = Voxaria::ColliderType::none;
+  Voxaria::Chunk& chunk = Spawn();
+  Rebuild(chunk);
+  const rt::Mesh* mesh = world::RenderMeshOf(chunk);
+  ASSERT_NE(mesh, nullptr) << "the first build still gives the chunk its mesh: it counts as built";
+  const std::uint64_t version = mesh->Version();
+  Rebuild(chunk);
+  EXPECT_EQ(mesh->Version(), version);
+  EXPECT_EQ(SolidCollider(chunk), nullptr);
+
+  chunk.SetVoxelSimple(1, 1, 1, kSolid);
+  chunk.SetVoxelSimple(2, 2, 2, kSemi);  // walked through: a no-collide child
+  Rebuild(chunk);
+  ASSERT_NE(NoCollideChild(chunk), nullptr);
+  chunk.SetVoxelSimple(1, 1, 1, kEmpty);
+  chunk.SetVoxelSimple(2, 2, 2, kEmpty);
+  Rebuild(chunk);
+  EXPECT_EQ(mesh->VertexCount(), 0u);
+  ASSERT_NE(SolidCollider(chunk), nullptr);
+  EXPECT_EQ(SolidCollider(chunk)->VertexCount(), 0u);
+  EXPECT_EQ(NoCollideChild(chunk), nullptr);
+  EXPECT_EQ(Errors(), 0);
+}
+
+// The block face table keeps what it learnt of each block type between rebuilds; an edit of the block
+// table, or a setting its entries depend on, shows in the next rebuild all the same. The chunk holds a
+// solid block at (1, 1, 1) (vertices 0..23) and a custom block at (2, 2, 2) (its triangle after them).
+struct TableEdit {
+  std::string name;
+  void (*edit)();
+  void (*expect)(const rt::Mesh& mesh);
+};
+
+void PrintTo(const TableEdit& e, std::ostream* os) { *os << e.name; }
+
+class BlockTableEdits : public MesherTest, public ::testing::WithParamInterface<TableEdit> {};
+
+TEST_P(BlockTableEdits, ShowInTheNextRebuild) {
+  Voxaria::Chunk& chunk = Spawn();
+  chunk.SetVoxelSimple(1, 1, 1, kSolid);
+  chunk.SetVoxelSimple(2, 2, 2, kCustom);
+  Rebuild(chunk);
+  GetParam().edit();
+  GetParam().expect(Rebuild(chunk));
+}
+
+constexpr float kUnit = 0.0625f;
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, BlockTableEdits,
+    ::testing::Values(TableEdit{"TextureCell",
+                                [] {
+                                  Engine::GetVoxelType(kSolid)->VTexture = {{5.0f, 0.0f}};
+                                },
+                                [](const rt::Mesh& m) { EXPECT_FLOAT_EQ(m.uv()[3].x, 5 * kUnit); }},
+                      TableEdit{"Material", [] { Engine::GetVoxelType(kSolid)->VSubmeshIndex = 1; },
+                                [](const rt::Mesh& m) { EXPECT_EQ(m.GetTriangles(1).size(), 36u + 3u); }},
+                      TableEdit{"Padding", [] { Engine::TexturePadding = 0.25f; },
+                                [](const rt::Mesh& m) { EXPECT_FLOAT_EQ(m.uv()[3].x, kUnit + 0.25f * kUnit); }},
+                      TableEdit{"NewBlockTable",
+                                [] {
+                                  world::InstallBlocks(
+                                      rt::Runtime::Current(),
+                                      {{Transparency::semiTransparent}, {Transparency::solid, 0, {{7.0f, 0.0f}}}});
+                                },
+                                [](const rt::Mesh& m) {
+                                  EXPECT_FLOAT_EQ(m.uv()[3].x, 7 * kUnit);
+                                  EXPECT_EQ(m.VertexCount(), 24u) << "id 4 has no block type in the new table";
+                                }},
+                      TableEdit{"MeshEditedInPlace",
+                                [] {
+                                  Engine::GetVoxelType(kCustom)->VMesh->SetVertices(
+                                      {{0.0f, 0.0f, 0.25f}, {0.5f, 0.0f, 0.25f}, {0.5f, 0.5f, 0.25f}});
+                                },
+                                [](const rt::Mesh& m) {
+                                  ASSERT_EQ(m.VertexCount(), 27u);
+                                  EXPECT_EQ(m.vertices()[24], glm::vec3(2.0f, 2.0f, 2.25f));
+                                }},
+                      TableEdit{"MeshReplaced",
+                                [] {
+                                  Engine::GetVoxelType(kCustom)->VMesh = MakeMesh(
+                                      {{0, 0, 0}, {0.5f, 0, 0}, {0.5f, 0.5f, 0}, {0, 0.5f, 0}}, {0, 1, 2, 0, 2, 3});
+                                },
+                                [](const rt::Mesh& m) { EXPECT_EQ(m.VertexCount(), 28u); }}),
+    [](const ::testing::TestParamInfo<TableEdit>& info) { return info.param.name; });
 
 TEST_F(ChunkMeshCreatorTest, VoxelsItCannotDrawAreLeftOutAndReportedOncePerRebuild) {
   Type(kSemi).VSubmeshIndex = 5;  // the chunk has two materials

@@ -179,9 +179,14 @@ class MesherMatchesTheReference : public MesherTest, public ::testing::WithParam
     for (int s = 0; s < mesh.SubMeshCount(); ++s)
       for (const std::uint32_t index : mesh.GetTriangles(s)) submeshOf[index] = s;
     const auto& v = mesh.vertices();
-    for (std::size_t i = 0; i + 3 < v.size(); i += 4)
+    ASSERT_EQ(mesh.normals().size(), v.size());
+    for (std::size_t i = 0; i + 3 < v.size(); i += 4) {
       quads.push_back({(v[i] + v[i + 1] + v[i + 2] + v[i + 3]) / 4.0f,
                        glm::normalize(glm::cross(v[i + 1] - v[i], v[i + 3] - v[i])), submeshOf[i]});
+      // Each corner carries the way its quad shows, as the mesher writes it rather than works it out.
+      for (std::size_t c = i; c < i + 4; ++c)
+        ASSERT_LT(glm::distance(mesh.normals()[c], quads.back().normal), 1e-5f) << "vertex " << c;
+    }
   }
 
   static void ExpectSameQuads(const std::vector<Quad>& actual, const std::vector<Quad>& expected) {

@@ -68,18 +68,7 @@ class MesherTest : public GameTest {
     Type(kCustom).VMesh = MakeMesh({{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}}, {0, 1, 2});
     chunkTemplate = &world::MakeChunkTemplate(runtime);
     chunkTemplate->AddComponent<rt::MeshCollider>();
-    rt::Object& container =
-        runtime.assets().AddTemplate("mesh_container", std::make_unique<rt::Object>(runtime, "MeshContainer"));
-    container.AddComponent<rt::MeshFilter>();
-    container.AddComponent<rt::MeshRenderer>().sharedMaterials =
-        chunkTemplate->GetComponent<rt::MeshRenderer>()->sharedMaterials;
-    rt::Object& collider =
-        runtime.assets().AddTemplate("chunk_collider", std::make_unique<rt::Object>(runtime, "ChunkCollider"));
-    collider.layer = 26;
-    collider.AddComponent<rt::MeshCollider>();
-    auto& chunkPart = *chunkTemplate->GetComponent<Voxaria::Chunk>();
-    chunkPart.MeshContainer = rt::Handle<rt::Object>(container);
-    chunkPart.ChunkCollider = rt::Handle<rt::Object>(collider);
+    world::AddChildTemplates(runtime, *chunkTemplate);
   }
 
   static Voxaria::Voxel& Type(std::uint16_t id) { return *Voxaria::Engine::GetVoxelType(id); }

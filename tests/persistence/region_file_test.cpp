@@ -243,5 +243,61 @@ TEST(RegionFileLimit, TheLargestFileIsAThousandEntriesOfTheLargestChunkString) {
   EXPECT_LE(EncodeRegionFile(entries).bytes.size() + 3, LargestRegionFileBytes(16));
 }
 
+// --- Rewriting a file with some entries changed ------------------------------------------------------
+
+struct SpliceCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::pair<int, ChunkDataString>> changes;
+};
+
+std::vector<SpliceCase> SpliceCases() {
+  const std::string wide = "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBE";  // 1-, 2- and 3-byte characters
+  const std::string bom = "\xEF\xBB\xBF";
+  return {
+      {"NewFile", Repeat(kSeparator, 999), {{0, {4096, 0}}, {999, {1, 2}}}},
+      {"OthersKeepWideCharacters", wide + kSeparator + wide + Repeat(kSeparator, 998), {{5, {0x7FF, 0x800}}}},
+      {"ByteOrderMarkSkipped", bom + wide + Repeat(kSeparator, 999), {{1, {4096, 0}}}},
+      {"SecondByteOrderMarkRefused", bom + bom + Repeat(kSeparator, 999), {{1, {4096, 0}}}},
+      {"SecondByteOrderMarkReplaced", bom + bom + Repeat(kSeparator, 999), {{0, {4096, 0}}}},
+      {"ShortFilePadded", kEmptyChunkBytes + Repeat(kSeparator, 10), {{500, {4096, 0}}}},
+      {"SurplusKept", Repeat(kSeparator, 999) + wide + kSeparator + "\x01\x02" + kSeparator, {{3, {4096, 0}}}},
+      {"EmptyFile", "", {{999, {4096, 0}}}},
+      {"Damaged", Repeat(kSeparator, 500) + "\xED\xA0\x80" + Repeat(kSeparator, 499), {{0, {4096, 0}}}},
+      {"TruncatedAtTheEnd", Repeat(kSeparator, 999) + "\xE1\x80", {}},
+      {"UnfitChange", Repeat(kSeparator, 999), {{0, {4096, 0}}, {37, {100, 0xD800, 3996, 0}}}},
+      {"ByteOrderMarkUnitInSlot0", Repeat(kSeparator, 999), {{0, {0xFEFF, 1}}}},
+      {"LaterChangeOfASlotWins", Repeat(kSeparator, 999), {{7, {1, 2}}, {7, {4096, 0}}}},
+  };
+}
+
+class RegionSplice : public testing::TestWithParam<SpliceCase> {};
+
+// The short way must give what decoding every entry, changing some and encoding them all gives: the
+// same bytes, the same refusals and the same counts for the log.
+TEST_P(RegionSplice, GivesWhatDecodingChangingAndEncodingGive) {
+  const SpliceCase& c = GetParam();
+  std::vector<RegionEntryChange> changes;
+  for (const auto& [slot, data] : c.changes) changes.push_back({slot, data});
+  const RegionSpliceResult spliced = SpliceRegionFile(c.bytes, changes);
+
+  const RegionReadResult read = DecodeRegionFile(c.bytes);
+  ASSERT_EQ(spliced.read.ok, read.ok);
+  EXPECT_EQ(spliced.read.error, read.error);
+  if (!read.ok) return;
+  EXPECT_EQ(spliced.read.missingEntries, read.missingEntries);
+  EXPECT_EQ(spliced.read.surplusEntries, read.surplusEntries);
+  std::vector<ChunkDataString> entries = read.entries;
+  for (const auto& [slot, data] : c.changes) entries[std::size_t(slot)] = data;
+  entries.insert(entries.end(), read.surplus.begin(), read.surplus.end());
+  const RegionEncodeResult encoded = EncodeRegionFile(entries);
+  EXPECT_EQ(spliced.written.ok, encoded.ok);
+  EXPECT_EQ(spliced.written.bytes, encoded.bytes);
+  EXPECT_EQ(spliced.written.badSlot, encoded.badSlot);
+  EXPECT_EQ(spliced.written.error, encoded.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RegionSplice, testing::ValuesIn(SpliceCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
 }  // namespace Voxaria

@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Behaviours, NotLoading,
                                            NoLoad{"Offline", rt::AdsBehaviour::LoadAfterDelay, false, true}),
                          [](const ::testing::TestParamInfo<NoLoad>& info) { return std::string(info.param.name); });
 
-TEST_F(StandInAdsTest, AVideoIsShownCountsDownFinishesAndClosesOnTheButtonEachReportedTheFrameAfter) {
+TEST_F(StandInAdsTest, AVideoIsShownCountsDownFinishesAndClosesOnTheButtonNoneReportedFromInsideACall) {
   SetUp(kBoth);
   RunUntil(5.0);
   listener->heard.clear();

@@ -167,4 +167,32 @@ TEST_F(UiTest, LaterCanvasesAndHigherSortOrdersAreOnTop) {
   ASSERT_EQ(items.size(), 2u);
 }
 
+// Canvases of one sortOrder go by their place in the scene as it is now, after moves, nesting and
+// destruction, not by when they were made.
+TEST_F(UiTest, CanvasOrderFollowsTheSceneAsItChanges) {
+  rt::Image& first = canvasObject->AddComponent<rt::Image>();
+  rt::Object& secondObject = runtime.CreateObject("Second");
+  auto& second = secondObject.AddComponent<rt::Canvas>();
+  rt::Image& secondImage = secondObject.AddComponent<rt::Image>();
+  const auto topmost = [&] {
+    ui->Layout();
+    return ui->HitTest(glm::vec2(400, 300));
+  };
+  EXPECT_EQ(topmost(), &secondImage) << "the later root is on top";
+  secondObject.SetSiblingIndex(0);
+  EXPECT_EQ(topmost(), &first) << "moved in front of the first";
+  rt::Object& holder = runtime.CreateObject("Holder");
+  secondObject.SetParent(&holder);
+  EXPECT_EQ(topmost(), &secondImage) << "under a root that comes after the first";
+  canvasObject->SetParent(&secondObject);
+  EXPECT_EQ(topmost(), &first) << "a canvas inside a canvas is drawn as part of it";
+  second.SetEnabled(false);
+  EXPECT_EQ(topmost(), &first) << "the inner canvas stands alone once the outer is disabled";
+  EXPECT_EQ(ui->DrawList().size(), 1u) << "the outer one's image is on no canvas";
+  second.SetEnabled(true);
+  runtime.Destroy(*canvasObject);
+  Frame();
+  EXPECT_EQ(topmost(), &secondImage) << "a destroyed canvas is gone";
+}
+
 }  // namespace

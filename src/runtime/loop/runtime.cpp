@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 #include "runtime/ads/ads.h"
@@ -226,9 +227,11 @@ Object* Runtime::Find(std::string_view name) const {
 
 void Runtime::AdoptRoot(std::unique_ptr<Object> object) { roots_.push_back(std::move(object)); }
 
+// Searched from the newest root back: short-lived objects are the ones most often taken out.
 std::unique_ptr<Object> Runtime::DetachRoot(Object& object) {
-  auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &object; });
-  if (it == roots_.end()) return nullptr;
+  const auto found = std::find_if(roots_.rbegin(), roots_.rend(), [&](const auto& r) { return r.get() == &object; });
+  if (found == roots_.rend()) return nullptr;
+  const auto it = std::prev(found.base());
   std::unique_ptr<Object> detached = std::move(*it);
   roots_.erase(it);
   return detached;
@@ -397,7 +400,7 @@ void Runtime::MergeRejoined(ComponentList list) {
   waiting.clear();
   const auto i = static_cast<std::size_t>(list);
   for (std::size_t at = 0; at < members.size(); ++at) members[at]->listSlots_[i] = static_cast<std::uint32_t>(at);
-  listHasGaps_[i] = false;
+  firstGap_[i] = kNoGap;
 }
 
 void Runtime::InvokeRepeating(Component& owner, std::function<void()> action, float delay, float period) {
@@ -481,8 +484,9 @@ void Runtime::Unlist(Component& component, ComponentList list) {
   std::uint32_t& slot = component.ListSlot(list);
   if (slot == Component::kUnlisted) return;
   List(list)[slot] = nullptr;
+  std::size_t& firstGap = firstGap_[static_cast<std::size_t>(list)];
+  firstGap = std::min(firstGap, std::size_t(slot));
   slot = Component::kUnlisted;
-  listHasGaps_[static_cast<std::size_t>(list)] = true;
 }
 
 void Runtime::UnlistEverywhere(Component& component) {
@@ -495,10 +499,11 @@ void Runtime::UnlistEverywhere(Component& component) {
 void Runtime::CompactComponents() {
   for (std::size_t i = 0; i < kComponentListCount; ++i) {
     MergeRejoined(static_cast<ComponentList>(i));
-    if (!std::exchange(listHasGaps_[i], false)) continue;
+    const std::size_t from = std::exchange(firstGap_[i], kNoGap);
     std::vector<Component*>& members = lists_[i];
-    std::erase(members, nullptr);
-    for (std::size_t at = 0; at < members.size(); ++at) members[at]->listSlots_[i] = static_cast<std::uint32_t>(at);
+    if (from >= members.size()) continue;
+    members.erase(std::remove(members.begin() + std::ptrdiff_t(from), members.end(), nullptr), members.end());
+    for (std::size_t at = from; at < members.size(); ++at) members[at]->listSlots_[i] = static_cast<std::uint32_t>(at);
   }
 }
 

@@ -200,7 +200,15 @@ class Runtime {
   std::vector<std::unique_ptr<Object>> roots_;
   // Creation order; null where one left (compacted at the end of each frame).
   std::array<std::vector<Component*>, kComponentListCount> lists_;
-  std::array<bool, kComponentListCount> listHasGaps_{};
+  // The lowest slot of each list left empty since it was last compacted (kNoGap: none). Compacting starts
+  // there, so a copy made and destroyed every frame (the newest, at the end) costs nothing like the world.
+  static constexpr std::size_t kNoGap = SIZE_MAX;
+  std::array<std::size_t, kComponentListCount> firstGap_ = MakeNoGaps();
+  static constexpr std::array<std::size_t, kComponentListCount> MakeNoGaps() {
+    std::array<std::size_t, kComponentListCount> gaps{};
+    gaps.fill(kNoGap);
+    return gaps;
+  }
   // Components coming back to a phase they had left, waiting to be merged into its list in creation order.
   std::array<std::vector<Component*>, kComponentListCount> rejoining_;
   std::uint64_t nextSerial_ = 1;

@@ -62,6 +62,8 @@ class Component : public Tracked {
   // Something about this component that others mirror changed (see Object::NoteChanged).
   void NoteChanged();
   bool isActiveAndEnabled() const;
+  // Its place in the order components joined the runtime, which is the order of every phase.
+  std::uint64_t creationOrder() const { return serial_; }
 
   template <class T>
   T* GetComponent() const;

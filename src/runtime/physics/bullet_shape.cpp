@@ -1,6 +1,7 @@
 #include "runtime/physics/bullet_shape.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -49,15 +50,19 @@ std::unique_ptr<btCollisionShape> MakeCapsule(const Collider& collider, const Co
 
 // Given its bounds, Bullet's mesh shape skips finding them itself, which takes six passes over every
 // triangle. Concave shapes have no margin, so the bounds are the corners' own.
+// The corners are finite (checked before), so std::min and std::max need no branch.
 void SetBounds(BulletShape& built) {
-  built.low = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
-  built.high = -built.low;
+  std::array<btScalar, 3> low{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
+  std::array<btScalar, 3> high{-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
   for (const int index : built.indices) {
     const btScalar* v = &built.vertices[3 * static_cast<std::size_t>(index)];
-    const btVector3 corner(v[0], v[1], v[2]);
-    built.low.setMin(corner);
-    built.high.setMax(corner);
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      low[axis] = std::min(low[axis], v[axis]);
+      high[axis] = std::max(high[axis], v[axis]);
+    }
   }
+  built.low = btVector3(low[0], low[1], low[2]);
+  built.high = btVector3(high[0], high[1], high[2]);
   built.triangles->setPremadeAabb(built.low, built.high);
 }
 
@@ -66,15 +71,23 @@ std::unique_ptr<BulletShape> MakeMesh(const MeshCollider& collider, glm::vec3 sc
   auto built = std::make_unique<BulletShape>();
   built->mesh = collider.sharedMesh;
   const Mesh& mesh = *collider.sharedMesh;
-  for (const glm::vec3& v : mesh.vertices())
-    for (int axis = 0; axis < 3; ++axis) built->vertices.push_back(v[axis] * scale[axis]);
+  // Chunk colliders hold thousands of corners: the arrays are sized once, not grown by every corner.
+  built->vertices.resize(3 * mesh.VertexCount());
+  btScalar* corner = built->vertices.data();
+  for (const glm::vec3& v : mesh.vertices()) {
+    for (int axis = 0; axis < 3; ++axis) corner[axis] = v[axis] * scale[axis];
+    corner += 3;
+  }
   if (!std::all_of(built->vertices.begin(), built->vertices.end(), [](btScalar x) { return std::isfinite(x); })) {
     Log::Warning("MeshCollider on \"{}\": mesh \"{}\" has a vertex that is not a number; no collider",
                  collider.object().name, mesh.name);
     return nullptr;
   }
-  for (int sub = 0; sub < mesh.SubMeshCount(); ++sub)
-    for (std::uint32_t index : mesh.GetTriangles(sub)) built->indices.push_back(static_cast<int>(index));
+  built->indices.reserve(mesh.IndexCount());
+  for (int sub = 0; sub < mesh.SubMeshCount(); ++sub) {
+    const std::vector<std::uint32_t>& triangles = mesh.GetTriangles(sub);
+    built->indices.insert(built->indices.end(), triangles.begin(), triangles.end());
+  }
   if (built->indices.size() < 3) return nullptr;
   btIndexedMesh part;
   part.m_numTriangles = static_cast<int>(built->indices.size() / 3);

@@ -6,8 +6,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
+#include <vector>
 
 #include "runtime/log/log.h"
+#include "runtime/loop/per_runtime.h"
 #include "runtime/loop/runtime.h"
 
 namespace rt {
@@ -61,17 +63,42 @@ void WarnCorrected(const Camera& camera, const std::string& field, float was, fl
   Log::Warning("Camera on \"{}\": {} {:f} cannot be used; using {:f}", camera.object().name, field, was, now);
 }
 
+// The runtime's created cameras in creation order (a camera created on an inactive object joins when
+// the object first becomes active, so it may join after later ones).
+std::vector<Handle<Camera>>& CamerasOf(Runtime& runtime) {
+  static const std::size_t key = detail::NextStateKey();
+  return runtime.StateSlot<std::vector<Handle<Camera>>>(key, {});
+}
+
+void JoinInCreationOrder(std::vector<Handle<Camera>>& cameras, Camera& camera) {
+  const auto after = std::find_if(cameras.begin(), cameras.end(), [&camera](const Handle<Camera>& known) {
+    return known && known->creationOrder() > camera.creationOrder();
+  });
+  cameras.insert(after, Handle<Camera>(&camera));
+}
+
 }  // namespace
 
 Camera* Camera::main() {
   Runtime* runtime = Runtime::CurrentOrNull();
   if (!runtime) return nullptr;
-  for (Camera* camera : runtime->FindObjectsOfType<Camera>())
-    if (camera->enabled() && camera->object().tag == "MainCamera") return camera;
+  std::vector<Handle<Camera>>& cameras = CamerasOf(*runtime);
+  std::erase_if(cameras, [](const Handle<Camera>& camera) { return !camera; });
+  for (const Handle<Camera>& handle : cameras) {
+    Camera* camera = handle.get();
+    const Object& object = camera->object();
+    if (camera->enabled() && object.activeInHierarchy() && !object.destroyPending() && object.tag == "MainCamera")
+      return camera;
+  }
   return nullptr;
 }
 
+void Camera::OnDestroy() {
+  std::erase_if(CamerasOf(runtime()), [this](const Handle<Camera>& camera) { return !camera || camera.get() == this; });
+}
+
 void Camera::OnCreate() {
+  JoinInCreationOrder(CamerasOf(runtime()), *this);
   const Lens lens = LensOf(*this);
   if (lens.fieldOfView != fieldOfView) WarnCorrected(*this, "fieldOfView", fieldOfView, lens.fieldOfView);
   if (lens.nearPlane != nearClipPlane) WarnCorrected(*this, "nearClipPlane", nearClipPlane, lens.nearPlane);

@@ -35,7 +35,8 @@ class Camera : public Component {
   glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};  // rgba, what is drawn where nothing else is
 
   // The first enabled camera, in creation order, on an active object tagged "MainCamera" in the current
-  // runtime; null when there is none.
+  // runtime; null when there is none. Looks only at cameras (each joins its runtime's list when created),
+  // so asking every frame costs the same in a world of any size.
   static Camera* main();
 
   // The ray from the camera through a screen point (z is ignored). It starts on the near clip plane and
@@ -52,6 +53,7 @@ class Camera : public Component {
 
   // Settings that no projection can use are corrected, with a warning.
   void OnCreate() override;
+  void OnDestroy() override;
 };
 
 }  // namespace rt

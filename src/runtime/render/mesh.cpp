@@ -68,6 +68,15 @@ void Mesh::SetTriangles(std::vector<std::uint32_t> indices, int subMesh) {
   Touch();
 }
 
+void Mesh::SetTrianglesTrusted(std::vector<std::uint32_t> indices, int subMesh) {
+  if (!ValidSubMesh(subMesh, "SetTrianglesTrusted")) return;
+  SubMesh& target = subMeshes_[static_cast<std::size_t>(subMesh)];
+  // Not searched for: the last vertex is an upper bound, which is all a later, shorter vertex array needs.
+  target.highestIndex = vertices_.empty() ? 0 : static_cast<std::uint32_t>(vertices_.size() - 1);
+  target.indices = std::move(indices);
+  Touch();
+}
+
 const std::vector<std::uint32_t>& Mesh::GetTriangles(int subMesh) const {
   static const std::vector<std::uint32_t> kNone;
   if (!ValidSubMesh(subMesh, "GetTriangles")) return kNone;

@@ -9,7 +9,8 @@
 // moves its buffers in (the chunk mesher does, thousands of times) copies nothing.
 //
 // Invariant: every index of every sub-mesh is below VertexCount(). SetTriangles refuses lists that break
-// it, and SetVertices drops the sub-meshes that a shorter vertex array would leave dangling.
+// it, and SetVertices drops the sub-meshes that a shorter vertex array would leave dangling. The one
+// exception is SetTrianglesTrusted, for a writer that built its lists against the vertices it has just set.
 #pragma once
 
 #include <cstddef>
@@ -54,6 +55,11 @@ class Mesh {
   // Refused (logged, the sub-mesh left empty) unless the count is a multiple of 3 and every index names
   // an existing vertex.
   void SetTriangles(std::vector<std::uint32_t> indices, int subMesh);
+  // The same without looking at the indices, for a writer that made them itself against the vertex array
+  // it has just set (the chunk mesher writes thousands of lists): the caller promises whole triangles and
+  // every index below VertexCount(). The sub-mesh number is still checked. Every other caller, and every
+  // list that comes from outside, goes through SetTriangles.
+  void SetTrianglesTrusted(std::vector<std::uint32_t> indices, int subMesh);
   // An unknown sub-mesh reads as an empty list.
   const std::vector<std::uint32_t>& GetTriangles(int subMesh) const;
   std::size_t IndexCount() const;

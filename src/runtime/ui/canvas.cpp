@@ -3,7 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/loop/runtime.h"
+#include "runtime/ui/ui_service.h"
+
 namespace rt {
+
+void Canvas::OnCreate() {
+  if (UiService* ui = runtime().GetService<UiService>()) ui->AddCanvas(*this);
+}
+
+void Canvas::OnDestroy() {
+  if (UiService* ui = runtime().GetService<UiService>()) ui->RemoveCanvas(*this);
+}
 
 float Canvas::ScaleFor(glm::vec2 screenSize) const {
   constexpr float kSmallest = 1e-4f;

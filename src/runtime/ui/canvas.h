@@ -37,6 +37,10 @@ class Canvas : public Component {
 
   // Pixels per canvas unit on a screen of `screenSize` pixels; never 0.
   float ScaleFor(glm::vec2 screenSize) const;
+
+  // Joins and leaves the runtime's user interface (UiService).
+  void OnCreate() override;
+  void OnDestroy() override;
 };
 
 }  // namespace rt

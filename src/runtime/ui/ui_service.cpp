@@ -1,6 +1,7 @@
 #include "runtime/ui/ui_service.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "runtime/input/input.h"
 #include "runtime/input/input_service.h"
@@ -19,12 +20,44 @@ namespace rt {
 
 namespace {
 
-void FindCanvases(Object& object, std::vector<Canvas*>& out) {
-  if (Canvas* canvas = object.GetComponent<Canvas>(); canvas && canvas->enabled()) {
-    out.push_back(canvas);
-    return;
+const std::vector<std::unique_ptr<Object>>& SiblingsOf(const Object& object, const Runtime& runtime) {
+  return object.parent() ? object.parent()->children() : runtime.roots();
+}
+
+// The object's index among its siblings at each level, from the root down; empty when it is not part of
+// the scene (not under one of the runtime's roots).
+std::vector<std::size_t> PlaceInScene(const Object& object, const Runtime& runtime) {
+  std::vector<std::size_t> place;
+  for (const Object* o = &object; o; o = o->parent()) {
+    const auto& siblings = SiblingsOf(*o, runtime);
+    const auto it = std::find_if(siblings.begin(), siblings.end(), [o](const auto& s) { return s.get() == o; });
+    if (it == siblings.end()) return {};
+    place.push_back(std::size_t(it - siblings.begin()));
   }
-  for (const auto& child : object.children()) FindCanvases(*child, out);
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
+// True when nothing moved the object or any of its ancestors since `place` was taken: a few reads per
+// level, where finding the place anew may scan every root of the world.
+bool StillInPlace(const Object& object, const std::vector<std::size_t>& place, const Runtime& runtime) {
+  const Object* o = &object;
+  for (auto level = place.rbegin(); level != place.rend(); ++level, o = o->parent()) {
+    if (!o) return false;
+    const auto& siblings = SiblingsOf(*o, runtime);
+    if (*level >= siblings.size() || siblings[*level].get() != o) return false;
+  }
+  return !place.empty() && o == nullptr;
+}
+
+// A canvas lays out its own tree only when it is its object's canvas, enabled, and not inside another
+// object's enabled canvas (there it is an ordinary object of that canvas).
+bool IsTopmostCanvas(const Canvas& canvas) {
+  const Object& object = canvas.object();
+  if (!canvas.enabled() || object.GetComponent<Canvas>() != &canvas) return false;
+  for (const Object* o = object.parent(); o; o = o->parent())
+    if (const Canvas* outer = o->GetComponent<Canvas>(); outer && outer->enabled()) return false;
+  return true;
 }
 
 template <class T>
@@ -65,12 +98,45 @@ void UiService::UiEvents() {
 
 void UiService::Draw() { Layout(); }
 
-void UiService::Layout() {
-  placed_.clear();
+void UiService::AddCanvas(Canvas& canvas) {
+  RemoveCanvas(canvas);
+  canvases_.push_back(KnownCanvas{Handle<Canvas>(&canvas), {}});
+  canvasAdded_ = true;
+}
+
+void UiService::RemoveCanvas(const Canvas& canvas) {
+  std::erase_if(canvases_, [&canvas](const KnownCanvas& known) { return known.canvas.get() == &canvas; });
+}
+
+// Keeps the known canvases in tree order (depth-first, children in order), which is what decides among
+// canvases of one sortOrder. Only canvases that are new or were moved are looked up again.
+void UiService::RefreshCanvasOrder() {
+  bool moved = std::exchange(canvasAdded_, false);
+  std::erase_if(canvases_, [](const KnownCanvas& known) { return !known.canvas; });
+  for (KnownCanvas& known : canvases_) {
+    const Object& object = known.canvas->object();
+    if (StillInPlace(object, known.place, runtime_)) continue;
+    known.place = PlaceInScene(object, runtime_);
+    moved = true;
+  }
+  if (moved)
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const KnownCanvas& a, const KnownCanvas& b) { return a.place < b.place; });
+}
+
+std::vector<Canvas*> UiService::CanvasesInDrawOrder() {
+  RefreshCanvasOrder();
   std::vector<Canvas*> canvases;
-  for (const auto& root : runtime_.roots()) FindCanvases(*root, canvases);
+  for (const KnownCanvas& known : canvases_)
+    if (!known.place.empty() && IsTopmostCanvas(*known.canvas)) canvases.push_back(known.canvas.get());
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  return canvases;
+}
+
+void UiService::Layout() {
+  placed_.clear();
+  const std::vector<Canvas*> canvases = CanvasesInDrawOrder();
   if (canvases.empty()) return;
   font();  // loaded once, when a canvas first needs it
   const glm::vec2 screen(float(runtime_.screen().width), float(runtime_.screen().height));

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <memory>
@@ -72,6 +73,11 @@ class UiService : public Service {
   std::vector<UiDrawItem> DrawList() const;
   const Font& font();
 
+  // Canvases make themselves known when created and leave when destroyed, so a layout costs what the
+  // interface holds, not the number of objects in the world.
+  void AddCanvas(Canvas& canvas);
+  void RemoveCanvas(const Canvas& canvas);
+
  private:
   struct Placed {
     Graphic* graphic;
@@ -89,6 +95,15 @@ class UiService : public Service {
     bool dragging = false;
   };
   struct Walk;
+  // A known canvas and its place in the scene: its object's index among its siblings at each level, from
+  // the root down, as last seen (empty while the object is not part of the scene).
+  struct KnownCanvas {
+    Handle<Canvas> canvas;
+    std::vector<std::size_t> place;
+  };
+
+  std::vector<Canvas*> CanvasesInDrawOrder();
+  void RefreshCanvasOrder();
 
   void LayOut(Walk& walk, Object& object, const UiRect& parent, UiRect clip, bool canvasRoot);
   void HandlePointer();
@@ -101,6 +116,8 @@ class UiService : public Service {
   Runtime& runtime_;
   std::shared_ptr<const Font> font_;
   std::vector<Placed> placed_;
+  std::vector<KnownCanvas> canvases_;  // in tree order, as of the last layout
+  bool canvasAdded_ = false;
   std::optional<Press> press_;
   std::array<bool, 3> pressOnUi_{};
 };

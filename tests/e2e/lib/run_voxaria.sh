@@ -10,8 +10,9 @@
 
 failures=0
 
-# Runs whose saves are compared fill the world without the frame budget (TargetFPS 0): the budget spends real
-# time, so on a slow or busy machine the world is not yet whole at a given frame, and two saves would differ.
+# Runs that expect the world whole at a given frame (to compare saves, to aim at a block, to stand objects on
+# the ground) fill it without the frame budget (TargetFPS 0): the budget spends real time, so on a slow or busy
+# machine the world would not yet be whole at that frame.
 unbudgeted_fill=(--set Engine/Voxaria.Engine.lTargetFPS=0)
 
 fail() {
