@@ -1,6 +1,7 @@
 #include "meshing/block_face_table.h"
 
 #include <algorithm>
+#include <glm/common.hpp>
 #include <string>
 
 #include "core/engine.h"
@@ -173,6 +174,12 @@ bool BlockFaceTable::PrepareCustomMesh(std::size_t id, const Voxel& type, Custom
     out.indices.insert(out.indices.end(), triangles.begin(), triangles.end());
   }
   out.normals = NormalsOf(mesh->name, out.vertices, out.indices);
+  out.low = out.vertices.empty() ? glm::vec3(0.0f) : out.vertices.front();
+  out.high = out.low;
+  for (const glm::vec3& v : out.vertices) {
+    out.low = glm::min(out.low, v);
+    out.high = glm::max(out.high, v);
+  }
   out.state = CustomBlockMesh::State::ready;
   return true;
 }

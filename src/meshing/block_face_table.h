@@ -38,6 +38,7 @@ struct CustomBlockMesh {
   std::vector<glm::vec2> uvs;          // one per vertex, atlas coordinates as they are
   std::vector<glm::vec3> normals;      // one per vertex, from the turned triangles
   std::vector<std::uint32_t> indices;  // every sub-mesh's triangles, in order
+  glm::vec3 low{0.0f}, high{0.0f};     // the vertices' lowest and highest coordinates
 };
 
 struct BlockFaces {

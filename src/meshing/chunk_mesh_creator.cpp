@@ -168,6 +168,8 @@ void ChunkMeshCreator::ReserveLikeLastRebuild() {
   lists.renderNormals.reserve(lastVertexCount_);
   for (std::size_t i = 0; i < lists.submeshTriangles.size() && i < lastTriangleCounts_.size(); ++i)
     lists.submeshTriangles[i].reserve(lastTriangleCounts_[i]);
+  lists.colliderVertices.reserve(lastColliderVertexCount_);
+  lists.colliderTriangles.reserve(lastColliderIndexCount_);
 }
 
 void ChunkMeshCreator::ReportSkipped() const {
@@ -211,17 +213,19 @@ void ChunkMeshCreator::KeepSpilledInOwnMesh(std::size_t firstKept) {
     kept.vertices.insert(kept.vertices.end(), part.vertices.begin(), part.vertices.end());
     kept.uvs.insert(kept.uvs.end(), part.uvs.begin(), part.uvs.end());
     kept.normals.insert(kept.normals.end(), part.normals.begin(), part.normals.end());
+    kept.bounds.Take(part.bounds.low, part.bounds.high);
     for (std::size_t s = 0; s < part.triangles.size() && s < kept.triangles.size(); ++s)
       for (const std::uint32_t index : part.triangles[s]) kept.triangles[s].push_back(index + base);
   };
   for (std::size_t i = firstKept; i < lists.spilled.size(); ++i) append(lists.spilled[i]);
   append({std::move(lists.renderVertices), std::move(lists.renderUVs), std::move(lists.renderNormals),
-          std::move(lists.submeshTriangles)});
+          std::move(lists.submeshTriangles), lists.renderBounds});
   lists.spilled.clear();
   lists.renderVertexCount = static_cast<int>(kept.vertices.size());
   lists.renderVertices = std::move(kept.vertices);
   lists.renderUVs = std::move(kept.uvs);
   lists.renderNormals = std::move(kept.normals);
+  lists.renderBounds = kept.bounds;
   lists.submeshTriangles = std::move(kept.triangles);
 }
 
@@ -264,7 +268,7 @@ void ChunkMeshCreator::ApplyMeshData(rt::Mesh& target) {
   for (std::size_t i = 0; i < lists.submeshTriangles.size(); ++i)
     lastTriangleCounts_[i] = lists.submeshTriangles[i].size();
   WriteRenderMesh(target, {std::move(lists.renderVertices), std::move(lists.renderUVs), std::move(lists.renderNormals),
-                           std::move(lists.submeshTriangles)});
+                           std::move(lists.submeshTriangles), lists.renderBounds});
   lists.submeshTriangles.assign(lastTriangleCounts_.size(), {});
   WriteColliders();
   lists.Clear();
@@ -281,14 +285,17 @@ void ChunkMeshCreator::WriteRenderMesh(rt::Mesh& target, RenderLists geometry) {
     target.SetTrianglesTrusted(std::move(geometry.triangles[i]), static_cast<int>(i));
   target.SetUVs(std::move(geometry.uvs));
   target.SetNormals(std::move(geometry.normals));
-  // The renderer culls by these bounds, and our meshes do not track them by themselves.
-  target.RecalculateBounds();
+  // The renderer culls by these bounds, and our meshes do not track them by themselves: the pass gathered
+  // them face by face, as a search of the vertices would find them.
+  target.SetBounds(target.Empty() ? rt::Bounds{} : rt::Bounds::FromMinMax(geometry.bounds.low, geometry.bounds.high));
 }
 
 void ChunkMeshCreator::WriteColliders() {
   // With colliders off the chunk's collider keeps what it has; the children went at the rebuild's start.
   if (!generateColliders_) return;
   // Collision reads only the triangles: no normals, and no bounds (the physics world keeps its own).
+  lastColliderVertexCount_ = lists.colliderVertices.size();
+  lastColliderIndexCount_ = lists.colliderTriangles.size();
   auto solid = std::make_shared<rt::Mesh>();
   solid->name = "collider";
   solid->SetVertices(std::move(lists.colliderVertices));

@@ -84,6 +84,8 @@ class ChunkMeshCreator : public ChunkMeshBuilder {
   // The sizes of the last write, so the next rebuild reserves once instead of growing its lists.
   std::size_t lastVertexCount_ = 0;
   std::vector<std::size_t> lastTriangleCounts_;
+  std::size_t lastColliderVertexCount_ = 0;
+  std::size_t lastColliderIndexCount_ = 0;
 
   // Shared by every chunk of the runtime: rebuilds run one at a time on the main thread.
   static inline rt::PerRuntime<BlockFaceTable> blockFaces;

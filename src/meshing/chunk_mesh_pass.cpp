@@ -150,12 +150,56 @@ struct VoxelPass {
     codes.assign(table.Size(), kUnknownCode);
     PreparePatterns();
     unloadedCode = CodeOf(kUnloadedVoxel);
+    if (ShowsNothing()) return;
     BuildRows();
     FindPending(bound);
     for (int x = 0; x < bound; ++x)
       for (int y = 0; y < bound; ++y)
         for (int k = 0; k < segments; ++k)
           if (const std::uint64_t bits = pending[PendingIndex(x, y, k)]) VisitSegment(bits, x, y, k);
+  }
+
+  // ---- chunks of one block ----
+  //
+  // Most chunks of a world are open sky or rock buried under more rock: one id throughout, and nothing
+  // to draw. Such a chunk is told apart before any row is built: either its block draws nothing and
+  // needs no visit, or it is a cube that hides its own kind and every voxel beside the chunk hides it too.
+
+  bool ShowsNothing() {
+    const std::uint16_t id = voxels[0];
+    if (!SameThroughout(id)) return false;
+    const std::uint8_t code = CodeOf(id);
+    if ((code & (kOpaqueCube | kClearCube | kVisit)) == 0) return true;
+    if ((code & kVisit) != 0) return false;
+    const std::uint8_t hides = (code & kOpaqueCube) != 0 ? kHidesOpaque : kHidesClear;
+    if ((code & hides) == 0) return false;
+    for (std::size_t d = 0; d < neighbours.size(); ++d)
+      if (!LayerHides(neighbours[d], hides, static_cast<Direction>(d) == Direction::up)) return false;
+    return true;
+  }
+
+  // Plane by plane, so that a chunk with more than one id is found out after its first plane or so.
+  bool SameThroughout(std::uint16_t id) const {
+    for (int z = 0; z < side; ++z)
+      if (!AllEqual(voxels + std::ptrdiff_t(z) * squared, squared, id)) return false;
+    return true;
+  }
+
+  // Whether every voxel of a neighbour's layer hides the chunk's faces towards it (`hides` is the mask
+  // that does); a missing chunk above never hides a face.
+  bool LayerHides(const NeighbourLayer& layer, std::uint8_t hides, bool above) {
+    const auto hidden = [&](std::uint8_t code) { return (code & hides) != 0 && !(above && (code & kUnloaded) != 0); };
+    if (!layer.ids) return hidden(unloadedCode);
+    std::uint16_t last = layer.ids[0];
+    if (!hidden(CodeOf(last))) return false;
+    for (int b = 0; b < side; ++b)
+      for (int a = 0; a < side; ++a) {
+        const std::uint16_t id = layer.ids[a * layer.stepA + b * layer.stepB];
+        if (id == last) continue;
+        last = id;
+        if (!hidden(CodeOf(id))) return false;
+      }
+    return true;
   }
 
   // ---- the row codes of block ids ----
@@ -371,7 +415,9 @@ struct VoxelPass {
 
   // The ids are read first, all together, so that their loads overlap instead of each waiting in turn.
   void VisitSegment(std::uint64_t bits, int x, int y, int k) {
-    const std::array<std::uint64_t, 6> faces = ExposedFaces(&Row(x, y, k));
+    const std::array<std::uint64_t, 6> exposed = ExposedFaces(&Row(x, y, k));
+    std::array<std::uint64_t, 6> faces;  // in the order the faces enter the mesh
+    for (std::size_t f = 0; f < kFaceOrder.size(); ++f) faces[f] = exposed[std::size_t(kFaceOrder[f])];
     const std::uint16_t* line = voxels + x + y * side + (SegmentStart(k) - 1) * squared;
     std::array<std::uint16_t, kSegmentLength + 2> ids;
     for (std::uint64_t rest = bits; rest != 0; rest &= rest - 1) {
@@ -421,11 +467,10 @@ struct VoxelPass {
     return (row.opaqueCubes & ~hidesOpaque) | (row.clearCubes & ~hidesClear);
   }
 
-  // Bit f set: the face kFaceOrder[f] of the voxel at `bit` is drawn.
+  // Bit f set: the face kFaceOrder[f] of the voxel at `bit` is drawn; `faces` is in that order.
   static unsigned FacesOf(const std::array<std::uint64_t, 6>& faces, int bit) {
     unsigned shown = 0;
-    for (std::size_t f = 0; f < kFaceOrder.size(); ++f)
-      shown |= unsigned((faces[std::size_t(kFaceOrder[f])] >> bit) & 1) << f;
+    for (std::size_t f = 0; f < faces.size(); ++f) shown |= unsigned((faces[f] >> bit) & 1) << f;
     return shown;
   }
 
@@ -488,6 +533,8 @@ struct VoxelPass {
       out.colliderVertexCount += 4;
     }
     out.renderVertexCount += 4;
+    out.renderBounds.Take(centre + kCubeFaceExtents[std::size_t(face)].low,
+                          centre + kCubeFaceExtents[std::size_t(face)].high);
     if (out.renderVertices.size() > ChunkMeshLists::kSpillAfterFaceAbove) out.Spill();
   }
 
@@ -518,6 +565,7 @@ struct VoxelPass {
     std::vector<std::uint32_t>& list = out.submeshTriangles[std::size_t(block.submesh)];
     for (const std::uint32_t index : mesh.indices) list.push_back(index + base);
     out.renderVertexCount += static_cast<int>(mesh.vertices.size());
+    if (!mesh.vertices.empty()) out.renderBounds.Take(centre + mesh.low, centre + mesh.high);
     if (generateColliders) AddCustomMeshCollider(block, centre, x, y, z);
   }
 
@@ -566,13 +614,14 @@ void ChunkMeshLists::Start(std::size_t materialCount) {
 
 void ChunkMeshLists::Spill() {
   const std::size_t materialCount = submeshTriangles.size();
-  spilled.push_back(
-      {std::move(renderVertices), std::move(renderUVs), std::move(renderNormals), std::move(submeshTriangles)});
+  spilled.push_back({std::move(renderVertices), std::move(renderUVs), std::move(renderNormals),
+                     std::move(submeshTriangles), renderBounds});
   // Moved-from lists are valid but unspecified: they start again empty.
   submeshTriangles.assign(materialCount, {});
   renderVertices.clear();
   renderUVs.clear();
   renderNormals.clear();
+  renderBounds = CornerBounds{};
   renderVertexCount = 0;
 }
 
@@ -580,6 +629,7 @@ void ChunkMeshLists::Clear() {
   renderVertices.clear();
   renderUVs.clear();
   renderNormals.clear();
+  renderBounds = CornerBounds{};
   for (auto& list : submeshTriangles) list.clear();
   colliderVertices.clear();
   colliderTriangles.clear();

@@ -26,8 +26,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <glm/common.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -57,13 +59,25 @@ struct ChunkMeshInput {
   std::span<const std::uint32_t> cubeIndices;
 };
 
-// A render mesh's lists: vertices, one texture coordinate and one normal each, and one triangle list per
-// material. Every index names a vertex of the same lists, so the mesh takes them without checking.
+// The corners' lowest and highest coordinates, gathered as they are written; empty while low > high.
+struct CornerBounds {
+  glm::vec3 low{std::numeric_limits<float>::infinity()};
+  glm::vec3 high{-std::numeric_limits<float>::infinity()};
+  void Take(glm::vec3 lowest, glm::vec3 highest) {
+    low = glm::min(low, lowest);
+    high = glm::max(high, highest);
+  }
+};
+
+// A render mesh's lists: vertices, one texture coordinate and one normal each, one triangle list per
+// material, and the vertices' bounds. Every index names a vertex of the same lists, so the mesh takes
+// them without checking.
 struct RenderLists {
   std::vector<glm::vec3> vertices;
   std::vector<glm::vec2> uvs;
   std::vector<glm::vec3> normals;
   std::vector<std::vector<std::uint32_t>> triangles;
+  CornerBounds bounds;
 };
 
 struct ChunkMeshLists {
@@ -78,6 +92,7 @@ struct ChunkMeshLists {
   std::vector<glm::vec2> renderUVs;
   std::vector<glm::vec3> renderNormals;
   std::vector<glm::vec3> renderVertices;
+  CornerBounds renderBounds;
   std::vector<std::uint32_t> colliderTriangles;
   std::vector<glm::vec3> colliderVertices;
   std::vector<std::uint32_t> noCollideTriangles;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -60,6 +61,26 @@ inline constexpr std::array<glm::vec3, 6> kCubeFaceNormals = {{
     {0.0f, 0.0f, 1.0f},   // forward
     {0.0f, 0.0f, -1.0f},  // back
 }};
+
+// Per FaceSide, the lowest and the highest coordinates of the face's corners around the block's centre: a
+// face at `centre` reaches from centre + low to centre + high, exactly as its corners do, since adding the
+// same centre keeps the order of the coordinates.
+struct CubeFaceExtent {
+  glm::vec3 low, high;
+};
+inline constexpr std::array<CubeFaceExtent, 6> kCubeFaceExtents = [] {
+  std::array<CubeFaceExtent, 6> extents{};
+  for (std::size_t side = 0; side < 6; ++side) {
+    glm::vec3 low = kCubeFaceCorners[side][0], high = low;
+    for (const glm::vec3& corner : kCubeFaceCorners[side])
+      for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = corner[axis] < low[axis] ? corner[axis] : low[axis];
+        high[axis] = corner[axis] > high[axis] ? corner[axis] : high[axis];
+      }
+    extents[side] = {low, high};
+  }
+  return extents;
+}();
 
 // Each face shows its atlas cell inset by the padding on every edge; corners 0 and 1 take the larger v,
 // which on the side faces is their upper edge. `cell` is the cell's column and row, `unit` a cell's size in

@@ -244,6 +244,52 @@ TEST_F(ChunkMeshCreatorTest, AChunkWithoutFacesWritesNothingUnlessItHadSome) {
   EXPECT_EQ(Errors(), 0);
 }
 
+// A chunk of one block throughout is told apart before its rows are built; what shows must still be what
+// its neighbours leave open. The chunk and the neighbours spawned around it are filled with `fill`.
+struct OneBlockCase {
+  std::string name;
+  Block fill;
+  bool above;       // the neighbour above is loaded
+  bool openBeside;  // the right neighbour has empty space at (0, 1, 1)
+  std::size_t quads;
+};
+
+void PrintTo(const OneBlockCase& c, std::ostream* os) { *os << c.name; }
+
+class OneBlockChunks : public MesherTest, public ::testing::WithParamInterface<OneBlockCase> {
+ protected:
+  void Fill(Voxaria::Chunk& chunk, Block block) {
+    for (int x = 0; x < 4; ++x)
+      for (int y = 0; y < 4; ++y)
+        for (int z = 0; z < 4; ++z) chunk.SetVoxelSimple(x, y, z, block);
+  }
+};
+
+TEST_P(OneBlockChunks, ShowOnlyWhatTheirNeighboursLeaveOpen) {
+  const OneBlockCase& c = GetParam();
+  Voxaria::Chunk& chunk = Spawn({0, 0, 0});
+  Fill(chunk, c.fill);
+  Voxaria::Chunk& right = Spawn({1, 0, 0});
+  Fill(right, kSolid);
+  if (c.openBeside) right.SetVoxelSimple(0, 1, 1, kEmpty);
+  for (const Index& at : {Index(-1, 0, 0), Index(0, -1, 0), Index(0, 0, 1), Index(0, 0, -1)}) Fill(Spawn(at), kSolid);
+  if (c.above) Fill(Spawn({0, 1, 0}), kSolid);
+  const rt::Mesh& mesh = Rebuild(chunk);
+  EXPECT_EQ(Quads(mesh).size(), c.quads);
+  if (c.openBeside) {
+    EXPECT_TRUE(HasQuad(mesh, {3.5f, 1, 1}, kRight));
+  }
+  EXPECT_EQ(Errors(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, OneBlockChunks,
+                         ::testing::Values(OneBlockCase{"BuriedRock", kSolid, true, false, 0},
+                                           OneBlockCase{"OpenSky", kEmpty, true, false, 0},
+                                           OneBlockCase{"RockUnderAMissingChunk", kSolid, false, false, 16},
+                                           OneBlockCase{"RockBesideAHole", kSolid, true, true, 1},
+                                           OneBlockCase{"SemiTransparentBlocksShowEachOther", kSemi, true, false, 288}),
+                         [](const ::testing::TestParamInfo<OneBlockCase>& info) { return info.param.name; });
+
 // The block face table keeps what it learnt of each block type between rebuilds; an edit of the block
 // table, or a setting its entries depend on, shows in the next rebuild all the same. The chunk holds a
 // solid block at (1, 1, 1) (vertices 0..23) and a custom block at (2, 2, 2) (its triangle after them).

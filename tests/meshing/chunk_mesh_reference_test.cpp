@@ -189,6 +189,19 @@ class MesherMatchesTheReference : public MesherTest, public ::testing::WithParam
     }
   }
 
+  // The renderer culls by a mesh's bounds, which the mesher gathers as it writes: they must be what a
+  // search of the vertices finds.
+  static void ExpectBoundsOfTheVertices(const Voxaria::Chunk& chunk) {
+    std::vector<const rt::Mesh*> meshes = Containers(chunk);
+    meshes.push_back(world::RenderMeshOf(chunk));
+    for (const rt::Mesh* mesh : meshes) {
+      rt::Mesh searched = *mesh;
+      searched.RecalculateBounds();
+      EXPECT_EQ(mesh->bounds().center, searched.bounds().center);
+      EXPECT_EQ(mesh->bounds().extents, searched.bounds().extents);
+    }
+  }
+
   static void ExpectSameQuads(const std::vector<Quad>& actual, const std::vector<Quad>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < actual.size(); ++i) {
@@ -228,6 +241,7 @@ TEST_P(MesherMatchesTheReference, OnRandomChunks) {
     world::MeshCreatorOf(chunk).RebuildMesh();
 
     ExpectSameQuads(AllQuads(chunk), expected.quads);
+    ExpectBoundsOfTheVertices(chunk);
     EXPECT_EQ(NoCollideVertexCount(chunk), expected.noCollideCubes * kCubeVertices);
     if (expected.leftOut > 0)
       EXPECT_TRUE(ErrorMentions("left out " + std::to_string(expected.leftOut) + " voxels"));

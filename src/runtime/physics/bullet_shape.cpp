@@ -50,19 +50,33 @@ std::unique_ptr<btCollisionShape> MakeCapsule(const Collider& collider, const Co
 
 // Given its bounds, Bullet's mesh shape skips finding them itself, which takes six passes over every
 // triangle. Concave shapes have no margin, so the bounds are the corners' own.
-// The corners are finite (checked before), so std::min and std::max need no branch.
-void SetBounds(BulletShape& built) {
+// The corners are finite (checked before), so std::min and std::max need no branch; two sets of running
+// bounds, for the even and the odd indices, halve the wait of each step on the one before.
+struct RunningBounds {
   std::array<btScalar, 3> low{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
   std::array<btScalar, 3> high{-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
-  for (const int index : built.indices) {
-    const btScalar* v = &built.vertices[3 * static_cast<std::size_t>(index)];
+  void Take(const btScalar* corner) {
     for (std::size_t axis = 0; axis < 3; ++axis) {
-      low[axis] = std::min(low[axis], v[axis]);
-      high[axis] = std::max(high[axis], v[axis]);
+      low[axis] = std::min(low[axis], corner[axis]);
+      high[axis] = std::max(high[axis], corner[axis]);
     }
   }
-  built.low = btVector3(low[0], low[1], low[2]);
-  built.high = btVector3(high[0], high[1], high[2]);
+};
+
+void SetBounds(BulletShape& built) {
+  RunningBounds even, odd;
+  const auto corner = [&built](int index) { return &built.vertices[3 * static_cast<std::size_t>(index)]; };
+  const std::size_t count = built.indices.size();
+  std::size_t i = 0;
+  for (; i + 1 < count; i += 2) {
+    even.Take(corner(built.indices[i]));
+    odd.Take(corner(built.indices[i + 1]));
+  }
+  if (i < count) even.Take(corner(built.indices[i]));
+  built.low = btVector3(std::min(even.low[0], odd.low[0]), std::min(even.low[1], odd.low[1]),
+                        std::min(even.low[2], odd.low[2]));
+  built.high = btVector3(std::max(even.high[0], odd.high[0]), std::max(even.high[1], odd.high[1]),
+                         std::max(even.high[2], odd.high[2]));
   built.triangles->setPremadeAabb(built.low, built.high);
 }
 

@@ -121,6 +121,11 @@ void Mesh::RecalculateBounds() {
   Touch();
 }
 
+void Mesh::SetBounds(Bounds bounds) {
+  bounds_ = bounds;
+  Touch();
+}
+
 void Mesh::Clear() {
   vertices_.clear();
   uv_.clear();

@@ -68,6 +68,8 @@ class Mesh {
   // normalised; a vertex that no triangle uses (or whose triangles cancel out) gets (0, 0, 0).
   void RecalculateNormals();
   void RecalculateBounds();
+  // For a writer that knows the bounds of the vertices it has set, as RecalculateBounds would find them.
+  void SetBounds(Bounds bounds);
   Bounds bounds() const { return bounds_; }
 
   // Empties everything but the name; the sub-mesh count returns to 1, as for a new mesh.
