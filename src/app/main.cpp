@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
   rt::RuntimeConfig config;
   config.dataDir = cl->dataDir;
   config.fixedFrameSeconds = cl->dt;
+  // A fixed step is for reproducible runs: background work then lands in the frame it was handed over in.
+  config.finishJobsEachFrame = cl->dt.has_value();
   config.fieldOverrides = cl->overrides;
   // Before the runtime, so that the window and its GL context outlive the services that draw into them.
   std::unique_ptr<Desktop> desktop;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <latch>
 #include <optional>
@@ -61,6 +62,24 @@ TEST(AsyncPool, JobRunsOnAPoolThreadAndItsTaskResumesOnTheMainThreadWithTheResul
   EXPECT_EQ(*result, 49);
   EXPECT_EQ(resumedOn, std::this_thread::get_id());
   EXPECT_NE(ranOn, std::this_thread::get_id());
+}
+
+// A reproducible run must show the same frame on a slow machine as on a fast one: a job handed over in a
+// frame has reported back by that frame's end however long it takes.
+TEST(AsyncPool, WithJobsFinishedEachFrameASlowJobLandsInTheFrameItWasHandedOverIn) {
+  rt::TestRuntimeOptions options = WithProcessors(1);
+  options.finishJobsEachFrame = true;
+  rt::TestRuntime runtime(options);
+  Host& host = runtime.CreateObject("host").AddComponent<Host>();
+  std::optional<int> result;
+  host.StartTask([](std::optional<int>& out) -> rt::Task {
+    out = co_await rt::RunOnPool([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return 3;
+    });
+  }(result));
+  runtime.Step();
+  EXPECT_EQ(result, 3);
 }
 
 TEST(AsyncPool, ThePoolHasOneThreadPerProcessorInjectedOrReported) {

@@ -33,7 +33,8 @@ class BackgroundWork {
 
   // Frame step 5, before the tasks that wait for a frame.
   void DrainMainThread() { dispatcher_->Drain(); }
-  // Scene unload: after the scene's tasks were cancelled, let the jobs still running end.
+  // Scene unload (after the scene's tasks were cancelled) and reproducible frames: lets every queued and
+  // running job end.
   void WaitForRunningJobs() { pool_.WaitIdle(); }
   // Runtime shutdown: no job runs after this, and no posted action will.
   void Shutdown();

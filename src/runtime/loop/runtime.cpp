@@ -270,6 +270,7 @@ void Runtime::Step() {
   RunStarts();
   RunPhase(ComponentList::Update, &Component::OnUpdate, "OnUpdate");
   RunTimers();
+  if (config_.finishJobsEachFrame) background_.WaitForRunningJobs();
   background_.DrainMainThread();
   tasks_.RunFrameWaits();
   RunPhase(ComponentList::LateUpdate, &Component::OnLateUpdate, "OnLateUpdate");

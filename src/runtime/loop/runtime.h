@@ -62,6 +62,9 @@ struct RuntimeConfig {
   bool standardServices = true;
   // Processors the background work may use at once (the thread pool's size); 0: the device's count.
   int processorCount = 0;
+  // Each frame waits for the pool's jobs before bringing their results back, so that what a frame shows
+  // depends on the frame count alone, not on how fast the machine is (reproducible runs).
+  bool finishJobsEachFrame = false;
 };
 
 class Runtime {

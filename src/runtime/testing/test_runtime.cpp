@@ -11,6 +11,7 @@ RuntimeConfig MakeConfig(const TestRuntimeOptions& options, const std::filesyste
   config.echoLog = options.echoLog;
   config.standardServices = options.standardServices;
   config.processorCount = options.processorCount;
+  config.finishJobsEachFrame = options.finishJobsEachFrame;
   return config;
 }
 }  // namespace

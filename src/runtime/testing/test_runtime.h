@@ -19,6 +19,7 @@ struct TestRuntimeOptions {
   bool echoLog = false;
   bool standardServices = true;
   int processorCount = 0;  // the background work's thread count; 0: the device's
+  bool finishJobsEachFrame = false;
 };
 
 // The data folder is a base so that it outlives the runtime, whose shutdown may still write into it.
