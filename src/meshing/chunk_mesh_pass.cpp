@@ -424,10 +424,97 @@ struct VoxelPass {
       const int bit = std::countr_zero(rest);
       ids[std::size_t(bit)] = line[bit * squared];
     }
+    // A segment's faces add at most six quads per voxel.
+    constexpr std::size_t kMostSegmentVertices = 24 * kSegmentLength;
+    if ((bits & Row(x, y, k).visit) == 0 &&
+        out.renderVertices.size() + kMostSegmentVertices <= ChunkMeshLists::kSpillAfterFaceAbove)
+      return WriteCubeSegment(ids, bits, faces, x, y, SegmentStart(k) - 1);
     for (; bits != 0; bits &= bits - 1) {
       const int bit = std::countr_zero(bits);
       Voxel(ids[std::size_t(bit)], x, y, k, bit, FacesOf(faces, bit));
     }
+  }
+
+  // A segment of drawable cubes only, whose faces all fit in the render mesh without a spill. The quads
+  // are put together in a small buffer of the pass's own, which nothing else points into, and appended
+  // to the render lists a batch at a time (and to a triangle list whenever the material changes). The
+  // order of every list is the one a face at a time would give. The bounds take, per side, the segment's
+  // first and last face on it: x and y are the same along the segment, and z grows with the bit.
+  void WriteCubeSegment(const std::array<std::uint16_t, kSegmentLength + 2>& ids, std::uint64_t bits,
+                        const std::array<std::uint64_t, 6>& faces, int x, int y, int zBeforeBit1) {
+    TakeSegmentBounds(faces, bits, x, y, zBeforeBit1);
+    auto base = static_cast<std::uint32_t>(out.renderVertexCount);
+    for (; bits != 0; bits &= bits - 1) {
+      const int bit = std::countr_zero(bits);
+      const BlockFaces& block = BlockOf(ids[std::size_t(bit)]);
+      const bool cubeCollider = block.collider == ColliderType::cube && generateColliders;
+      const glm::vec3 centre{float(x), float(y), float(zBeforeBit1 + bit)};
+      if (quads.submesh != block.submesh) FlushQuads(block.submesh);
+      for (unsigned rest = FacesOf(faces, bit); rest != 0; rest &= rest - 1) {
+        const auto face = std::size_t(kFaceOrder[std::size_t(std::countr_zero(rest))]);
+        if (quads.count == QuadBatch::kQuads) FlushQuads(block.submesh);
+        quads.Add(centre, face, block.uv[face], base);
+        base += 4;
+        if (cubeCollider) AddColliderQuad(face, centre);
+      }
+    }
+    FlushQuads(-1);
+    out.renderVertexCount = static_cast<int>(base);
+  }
+
+  // Quads waiting to be appended to the render lists, all of one material.
+  struct QuadBatch {
+    static constexpr std::size_t kQuads = 32;
+    std::array<glm::vec3, 4 * kQuads> vertices;
+    std::array<glm::vec2, 4 * kQuads> uvs;
+    std::array<glm::vec3, 4 * kQuads> normals;
+    std::array<std::uint32_t, 6 * kQuads> triangles;
+    std::size_t count = 0;
+    int submesh = -1;
+
+    void Add(glm::vec3 centre, std::size_t face, const std::array<glm::vec2, 4>& uv, std::uint32_t base) {
+      const std::size_t at = 4 * count;
+      for (std::size_t corner = 0; corner < 4; ++corner) {
+        vertices[at + corner] = centre + kCorners[face][corner];
+        uvs[at + corner] = uv[corner];
+        normals[at + corner] = kCubeFaceNormals[face];
+      }
+      std::uint32_t* triangle = &triangles[6 * count];
+      for (const std::uint32_t index : {base, base + 1, base + 3, base + 1, base + 2, base + 3}) *triangle++ = index;
+      ++count;
+    }
+  };
+  QuadBatch quads;
+
+  // Appends the batch and starts the next one for `submesh`.
+  void FlushQuads(int submesh) {
+    if (quads.count != 0) {
+      const auto n = std::ptrdiff_t(4 * quads.count);
+      out.renderVertices.insert(out.renderVertices.end(), quads.vertices.begin(), quads.vertices.begin() + n);
+      out.renderUVs.insert(out.renderUVs.end(), quads.uvs.begin(), quads.uvs.begin() + n);
+      out.renderNormals.insert(out.renderNormals.end(), quads.normals.begin(), quads.normals.begin() + n);
+      std::vector<std::uint32_t>& list = out.submeshTriangles[std::size_t(quads.submesh)];
+      list.insert(list.end(), quads.triangles.begin(), quads.triangles.begin() + std::ptrdiff_t(6 * quads.count));
+    }
+    quads.count = 0;
+    quads.submesh = submesh;
+  }
+
+  void TakeSegmentBounds(const std::array<std::uint64_t, 6>& faces, std::uint64_t bits, int x, int y, int zBeforeBit1) {
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+      const std::uint64_t on = faces[f] & bits;
+      if (on == 0) continue;
+      const CubeFaceExtent& extent = kCubeFaceExtents[std::size_t(kFaceOrder[f])];
+      const glm::vec3 first{float(x), float(y), float(zBeforeBit1 + std::countr_zero(on))};
+      const glm::vec3 last{float(x), float(y), float(zBeforeBit1 + 63 - std::countl_zero(on))};
+      out.renderBounds.Take(first + extent.low, last + extent.high);
+    }
+  }
+
+  void AddColliderQuad(std::size_t face, glm::vec3 centre) {
+    for (const glm::vec3& corner : kColliderCorners[face]) out.colliderVertices.push_back(centre + corner);
+    AppendQuad(out.colliderTriangles, static_cast<std::uint32_t>(out.colliderVertexCount));
+    out.colliderVertexCount += 4;
   }
 
   // A missing chunk above never hides a face, so that the world is never seen from above with holes in it.
