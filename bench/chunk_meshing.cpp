@@ -7,8 +7,9 @@
 // Two chunks: survival terrain (the chunk under the surface: rock with a grass top, whose 256 faces look up
 // into a chunk that is not loaded, as at the edge of a world being filled) and a 3D checkerboard
 // with border faces shown (every block shows all six faces: the most faces a chunk can have). Each is
-// measured against a lower bound taken in the same run: a loop that only appends as many vertices,
-// texture coordinates, normals and indices to lists of the same kinds, reserved the same way.
+// measured against a lower bound taken in the same loop, in turn with the pass: a loop that only appends
+// as many vertices, texture coordinates, normals and indices to lists of the same kinds, reserved the
+// same way.
 // "bound_ratio" is mesher time over bound time; the goal is to stay within 2.
 //
 // The rebuilds run as the game runs them, on a chunk that carries what the game's chunks carry (renderer,
@@ -130,18 +131,23 @@ struct Pass {
   }
 };
 
-// Appending `faces` quads and nothing else: no voxel reads, no face tests, no look-ups.
-double LowerBoundSeconds(std::size_t faces, int repetitions) {
+// Appending `faces` quads and nothing else: no voxel reads, no face tests, no look-ups. Its lists keep
+// their storage between runs, as the pass's lists do.
+struct LowerBound {
   std::vector<glm::vec3> vertices;
   std::vector<glm::vec2> uvs;
   std::vector<glm::vec3> normals;
   std::vector<std::uint32_t> indices;
-  vertices.reserve(faces * 4);
-  uvs.reserve(faces * 4);
-  normals.reserve(faces * 4);
-  indices.reserve(faces * 6);
-  const auto start = Clock::now();
-  for (int r = 0; r < repetitions; ++r) {
+
+  explicit LowerBound(std::size_t faces) {
+    vertices.reserve(faces * 4);
+    uvs.reserve(faces * 4);
+    normals.reserve(faces * 4);
+    indices.reserve(faces * 6);
+  }
+
+  double TimedRun(std::size_t faces) {
+    const auto start = Clock::now();
     vertices.clear();
     uvs.clear();
     normals.clear();
@@ -161,10 +167,12 @@ double LowerBoundSeconds(std::size_t faces, int repetitions) {
     benchmark::DoNotOptimize(normals.data());
     benchmark::DoNotOptimize(indices.data());
     benchmark::ClobberMemory();
+    return SecondsSince(start);
   }
-  return SecondsSince(start) / repetitions;
-}
+};
 
+// The pass and the bound are timed in turn in the same loop, so that both see the same load on a shared
+// machine.
 void MeshOneChunk(benchmark::State& state, Fill fill, bool colliders) {
   MeshingWorld w(fill, colliders);
   Voxaria::ChunkMeshCreator& creator = w.creator();
@@ -172,17 +180,21 @@ void MeshOneChunk(benchmark::State& state, Fill fill, bool colliders) {
   Pass pass(*w.chunk, creator.lists.submeshTriangles.size());
   pass.Run();  // sizes the lists like a chunk that has been built before
   const std::size_t faces = pass.lists.renderVertices.size() / 4;
-  const double bound = LowerBoundSeconds(faces, 200);
+  LowerBound lowerBound(faces);
 
   double meshing = 0.0;
+  double bound = 0.0;
   std::int64_t rebuilds = 0;
   for (auto _ : state) {
     meshing += pass.TimedRun();
+    bound += lowerBound.TimedRun(faces);
     ++rebuilds;
   }
   state.counters["faces"] = double(faces);
   state.counters["faces_per_s"] = benchmark::Counter(double(faces) * double(rebuilds), benchmark::Counter::kIsRate);
-  state.counters["bound_ratio"] = meshing / double(rebuilds) / bound;
+  state.counters["mesh_us"] = meshing / double(rebuilds) * 1e6;
+  state.counters["bound_us"] = bound / double(rebuilds) * 1e6;
+  state.counters["bound_ratio"] = meshing / bound;
 }
 
 void BM_MeshSurvivalChunk(benchmark::State& state) { MeshOneChunk(state, Fill::survival, false); }

@@ -442,7 +442,7 @@ struct VoxelPass {
   // first and last face on it: x and y are the same along the segment, and z grows with the bit.
   void WriteCubeSegment(const std::array<std::uint16_t, kSegmentLength + 2>& ids, std::uint64_t bits,
                         const std::array<std::uint64_t, 6>& faces, int x, int y, int zBeforeBit1) {
-    TakeSegmentBounds(faces, bits, x, y, zBeforeBit1);
+    const unsigned sides = TakeSegmentBounds(faces, bits, x, y, zBeforeBit1);
     auto base = static_cast<std::uint32_t>(out.renderVertexCount);
     for (; bits != 0; bits &= bits - 1) {
       const int bit = std::countr_zero(bits);
@@ -450,7 +450,7 @@ struct VoxelPass {
       const bool cubeCollider = block.collider == ColliderType::cube && generateColliders;
       const glm::vec3 centre{float(x), float(y), float(zBeforeBit1 + bit)};
       if (quads.submesh != block.submesh) FlushQuads(block.submesh);
-      for (unsigned rest = FacesOf(faces, bit); rest != 0; rest &= rest - 1) {
+      for (unsigned rest = FacesOf(faces, sides, bit); rest != 0; rest &= rest - 1) {
         const auto face = std::size_t(kFaceOrder[std::size_t(std::countr_zero(rest))]);
         if (quads.count == QuadBatch::kQuads) FlushQuads(block.submesh);
         quads.Add(centre, face, block.uv[face], base);
@@ -479,8 +479,15 @@ struct VoxelPass {
         uvs[at + corner] = uv[corner];
         normals[at + corner] = kCubeFaceNormals[face];
       }
+      // One by one rather than from a list: a list is put together on the stack and read back wider than
+      // it was written, which stalls the store on every face.
       std::uint32_t* triangle = &triangles[6 * count];
-      for (const std::uint32_t index : {base, base + 1, base + 3, base + 1, base + 2, base + 3}) *triangle++ = index;
+      triangle[0] = base;
+      triangle[1] = base + 1;
+      triangle[2] = base + 3;
+      triangle[3] = base + 1;
+      triangle[4] = base + 2;
+      triangle[5] = base + 3;
       ++count;
     }
   };
@@ -500,15 +507,20 @@ struct VoxelPass {
     quads.submesh = submesh;
   }
 
-  void TakeSegmentBounds(const std::array<std::uint64_t, 6>& faces, std::uint64_t bits, int x, int y, int zBeforeBit1) {
+  // Returns the sides (bit f: kFaceOrder[f]) that show at least one face in the segment.
+  unsigned TakeSegmentBounds(const std::array<std::uint64_t, 6>& faces, std::uint64_t bits, int x, int y,
+                             int zBeforeBit1) {
+    unsigned sides = 0;
     for (std::size_t f = 0; f < faces.size(); ++f) {
       const std::uint64_t on = faces[f] & bits;
       if (on == 0) continue;
+      sides |= 1u << f;
       const CubeFaceExtent& extent = kCubeFaceExtents[std::size_t(kFaceOrder[f])];
       const glm::vec3 first{float(x), float(y), float(zBeforeBit1 + std::countr_zero(on))};
       const glm::vec3 last{float(x), float(y), float(zBeforeBit1 + 63 - std::countl_zero(on))};
       out.renderBounds.Take(first + extent.low, last + extent.high);
     }
+    return sides;
   }
 
   void AddColliderQuad(std::size_t face, glm::vec3 centre) {
@@ -558,6 +570,16 @@ struct VoxelPass {
   static unsigned FacesOf(const std::array<std::uint64_t, 6>& faces, int bit) {
     unsigned shown = 0;
     for (std::size_t f = 0; f < faces.size(); ++f) shown |= unsigned((faces[f] >> bit) & 1) << f;
+    return shown;
+  }
+
+  // The same, looking only at the sides (bit f: faces[f]) that show a face somewhere in the segment.
+  static unsigned FacesOf(const std::array<std::uint64_t, 6>& faces, unsigned sides, int bit) {
+    unsigned shown = 0;
+    for (unsigned rest = sides; rest != 0; rest &= rest - 1) {
+      const int f = std::countr_zero(rest);
+      shown |= unsigned((faces[std::size_t(f)] >> bit) & 1) << f;
+    }
     return shown;
   }
 
