@@ -4,8 +4,9 @@
 //   BM_IdleFrame/D       a loaded world at spawn distance D after its fill, when nothing changes; the run
 //                        at 16 reports its median over the run at 8 ("idle_ratio_to_8", goal 1.5 at most).
 //   BM_BudgetedFill/D    the cold fill at spawn distance D with the scene's own TargetFPS: the 99th
-//                        percentile of whole frames over 1/60 s (goal 1.0 at most), the fill's length in
-//                        frames, and whether it meshes the same world as the same fill without a budget.
+//                        percentile of whole frames over 1/60 s (goal 1.0 at most) and the largest frame,
+//                        the fill's length in frames (until no first mesh and no rebuild waits), and
+//                        whether it meshes the same world as the same fill without a budget.
 //   BM_Walk              the player walks at 20 units a second along x for 60 s of game time through the
 //                        world at the scene's spawn distance: frames whose work is over 1/60 s (goal 0).
 //
@@ -62,13 +63,21 @@ int MeshedChunks() {
   return meshed;
 }
 
+// A chunk with voxels still waits for a rebuild: the fill's work is not over.
+bool RebuildWaiting() {
+  for (const auto& [key, chunk] : ChunkManager::Chunks.get())
+    if (chunk && chunk->FlaggedToUpdate && chunk->VoxelsDone && !chunk->DisableMesh) return true;
+  return false;
+}
+
 struct Fill {
   std::vector<double> frameSeconds;  // up to and including the frame of the last first mesh
   std::set<std::string> meshed;      // the index texts of the meshed chunks
   int loadedChunks = 0;
 };
 
-// Steps the world from its start until no chunk has had its first mesh for kSettledFrames.
+// Steps the world from its start until no chunk has had its first mesh or waited for a rebuild for
+// kSettledFrames.
 Fill FillWorld(rt::Runtime& runtime) {
   Fill fill;
   std::vector<double> frames;
@@ -76,7 +85,7 @@ Fill FillWorld(rt::Runtime& runtime) {
   for (int frame = 1; frame <= kMaxFrames && quietFrames < kSettledFrames; ++frame) {
     frames.push_back(StepSeconds(runtime));
     const int meshed = MeshedChunks();
-    const bool busy = ChunkManager::SpawningChunks || !ChunkManager::chunkUpdateQueue->empty();
+    const bool busy = ChunkManager::SpawningChunks || !ChunkManager::chunkUpdateQueue->empty() || RebuildWaiting();
     if (meshed != lastMeshed || busy) {
       lastMeshed = meshed;
       lastBusyFrame = frame;
@@ -140,6 +149,7 @@ void BM_BudgetedFill(benchmark::State& state) {
   state.counters["fill_frames"] = double(budgeted.frameSeconds.size());
   state.counters["unbudgeted_fill_frames"] = double(unbudgeted.frameSeconds.size());
   state.counters["frame_ms_p99"] = 1000.0 * p99;
+  state.counters["frame_ms_max"] = 1000.0 * Percentile(budgeted.frameSeconds, 1.0);
   state.counters["p99_over_frame"] = p99 / kFrame;
   state.counters["frames_over_frame"] = double(
       std::count_if(budgeted.frameSeconds.begin(), budgeted.frameSeconds.end(), [](double s) { return s > kFrame; }));

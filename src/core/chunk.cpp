@@ -377,6 +377,10 @@ void Chunk::RebuildIfFlagged() {
   // waits for its first mesh (a neighbour's tree reaching in flags it) gets it from the update queue,
   // within the frame budget and from the same voxels: a rebuild here would be thrown away.
   if (!FlaggedToUpdate || !VoxelsDone || DisableMesh || !Engine::GenerateMeshes || WaitsForAFirstMesh()) return;
+  // The edge of a fresh world holds dozens of these at once when its sequence ends: they share the
+  // frame's chunk budget with first meshes instead of all landing in one frame. The flag stays set, and
+  // with it the after-frame step, until the chunk's turn.
+  if (Fresh && !ChunkManager::MayRebuildAtTheEdge()) return;
   FlaggedToUpdate = false;
   RebuildMesh();
 }

@@ -82,6 +82,7 @@ void ChunkManager::OnCreate() {
 void ChunkManager::OnUpdate() {
   // A new frame's removal budget, before any chunk's after-frame step.
   SavesThisFrame = 0;
+  edgeRebuildsThisFrame = 0;
   // However StopSpawning was set, readiness routines that wait for voxels hear of it in this frame.
   if (StopSpawning) SpawnStopped->Raise();
   if (pendingSpawn == 1 && doneSpawning) {
@@ -211,6 +212,14 @@ void ChunkManager::AddChunkToUpdateQueue(Chunk& chunk) {
   for (const rt::Handle<Chunk>& queued : queue)
     if (queued == &chunk) return;
   queue.emplace_back(chunk);
+}
+
+bool ChunkManager::MayRebuildAtTheEdge() {
+  ChunkManager* manager = Instance();
+  if (!manager) return true;
+  if (manager->edgeRebuildsThisFrame > 0 && manager->BudgetUsedUp()) return false;
+  ++manager->edgeRebuildsThisFrame;
+  return true;
 }
 
 void ChunkManager::ProcessChunkQueue() {

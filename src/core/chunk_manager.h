@@ -70,6 +70,7 @@ class ChunkManager : public rt::Component {
   Index pendingSpawnIndex;    // centre of the request waiting for the running sequence to end
   bool processingChunkQueue = false;
   int pendingSpawn = 0;  // 1 while a request waits
+  int edgeRebuildsThisFrame = 0;
   float targetFrameDuration = 0.0f;
 
   // Start-up: empty registry and queue, the chunk scale, idle spawn state. The engine component on the
@@ -97,6 +98,10 @@ class ChunkManager : public rt::Component {
   static rt::Object* SpawnChunkFromServer(const Index& index);
   static rt::Object* SpawnChunkFromServer(int x, int y, int z) { return SpawnChunkFromServer(Index(x, y, z)); }
   static void AddChunkToUpdateQueue(Chunk& chunk);
+  // Whether a first-mesh-less chunk that no queue paces (one at the edge of the prepared world, which a
+  // tree reached into) may be rebuilt after this frame: while the frame's budget lasts, and always the
+  // first such rebuild of a frame, so that none waits for ever.
+  static bool MayRebuildAtTheEdge();
 
   // ---- spawning around a point ----
   // A spawn request around chunk (x, y, z). A request made while a sequence runs stops it and waits;

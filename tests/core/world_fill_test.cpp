@@ -2,14 +2,18 @@
 // prepared gets its first mesh, and nothing else does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/chunk.h"
 #include "core/chunk_manager.h"
 #include "core/engine.h"
 #include "core/spawn_cursor.h"
 #include "runtime/render/mesh_filter.h"
+#include "runtime/time/clock.h"
 #include "support/game_test.h"
 
 namespace {
@@ -83,6 +87,49 @@ TEST_F(WorldFillTest, OuterRingChunksThatTreesReachIntoAreDrawn) {
     if (chunk->Fresh && mesh && mesh->VertexCount() > 0) ++outerRingDrawn;
   }
   EXPECT_GT(outerRingDrawn, 0) << "some trees of the survival world reach into the outer ring";
+  EXPECT_EQ(Errors(), 0);
+}
+
+// Every read of it is two milliseconds of work, so chunk work meets its frame budget as in a real game.
+class ClockThatTicksWhenRead final : public rt::Clock {
+ public:
+  double NowSeconds() const override { return now_ += 0.002; }
+
+ private:
+  mutable double now_ = 0.0;
+};
+
+// The edge chunks (Fresh, with voxels) that wait for a rebuild after the frame.
+std::vector<rt::Handle<Voxaria::Chunk>> EdgeChunksWaitingForARebuild() {
+  std::vector<rt::Handle<Voxaria::Chunk>> waiting;
+  for (const auto& [key, chunk] : ChunkManager::Chunks.get())
+    if (chunk->VoxelsDone && chunk->Fresh && chunk->FlaggedToUpdate) waiting.push_back(chunk);
+  return waiting;
+}
+
+// When a fill ends, the edge chunks that trees reached into are chunk work like first meshes: they share
+// the frame's budget (1/90 s in the world scene: six reads of the clock) instead of all landing in the
+// fill's last frame, and every one of them is rebuilt in the end.
+TEST_F(WorldFillTest, OuterRingRebuildsKeepWithinTheFrameBudget) {
+  runtime.SetWorkClock(std::make_shared<ClockThatTicksWhenRead>());
+  ASSERT_TRUE(runtime.LoadSceneNow(1));
+  // The fill takes many frames here: the player must not fall into other chunks and restart it meanwhile.
+  runtime.time().timeScale = 0.0f;
+  int mostInOneFrame = 0, rebuilt = 0, quietFrames = 0;
+  std::vector<rt::Handle<Voxaria::Chunk>> waiting;
+  for (int frame = 0; frame < 20000 && quietFrames < 10; ++frame) {
+    runtime.Step();
+    const int inThisFrame = int(std::count_if(waiting.begin(), waiting.end(),
+                                              [](const auto& chunk) { return chunk && !chunk->FlaggedToUpdate; }));
+    mostInOneFrame = std::max(mostInOneFrame, inThisFrame);
+    rebuilt += inThisFrame;
+    waiting = EdgeChunksWaitingForARebuild();
+    const bool busy = ChunkManager::SpawningChunks || !ChunkManager::chunkUpdateQueue->empty() || !waiting.empty();
+    quietFrames = busy ? 0 : quietFrames + 1;
+  }
+  EXPECT_TRUE(waiting.empty());
+  EXPECT_GT(rebuilt, 6) << "enough trees reach into the outer ring to need more than one frame";
+  EXPECT_LE(mostInOneFrame, 6);
   EXPECT_EQ(Errors(), 0);
 }
 
