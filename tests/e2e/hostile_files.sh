@@ -134,7 +134,6 @@ frame 135 mouse-by 0 -100
 frame 150 button-down 0
 frame 180 button-up 0
 EOF_SCRIPT
-stands_at() { sed -n 's/^info: "Player" stands on the ground at (0, \(.*\), 0)$/\1/p' "$1" | head -n 1; }
 timeout --foreground 120 "$voxaria" --headless --scene 1 --dt 0.02 --data-dir "$edited" \
   --input-script "$work/remove.txt" 2>"$work/edit.log" &
 pid=$!
@@ -149,8 +148,8 @@ else
   echo 'frame 150 quit' >"$work/stand.txt"
   timeout 60 "$voxaria" --headless --scene 1 --frames 150 --dt 0.02 --data-dir "$edited" \
     --input-script "$work/stand.txt" 2>"$work/stand.log"
-  before="$(stands_at "$work/edit.log")"
-  after="$(stands_at "$work/stand.log")"
+  before="$(player_height "$work/edit.log")"
+  after="$(player_height "$work/stand.log")"
   expected="$(awk -v h="$before" 'BEGIN { printf "%.2f", h - 1 }')"
   if [ "$status" -ne 0 ]; then
     fail "edit: exited with $status"

@@ -18,25 +18,7 @@ data="$work/data"
 mkdir -p "$data"
 echo '{"WorldType": 1}' >"$data/prefs.json"
 # The swing's hit is logged as "OnSwing" at error level; every other error fails the run.
-run_player() {
-  local name="$1"
-  shift
-  "$voxaria" "$@" 2>"$work/$name.log"
-  local status=$?
-  if [ "$status" -ne 0 ]; then
-    fail "$name: voxaria exited with $status"
-    tail -n 20 "$work/$name.log"
-    return 1
-  fi
-  if grep '^error:' "$work/$name.log" | grep -qv '^error: OnSwing$'; then
-    fail "$name: errors were logged"
-    grep '^error:' "$work/$name.log" | sort | uniq -c | head -n 20
-    return 1
-  fi
-}
-
-# The height the player stands at over its spawn point, from the log of run NAME.
-standing_height() { sed -n 's/^info: "Player" stands on the ground at (0, \(.*\), 0)$/\1/p' "$work/$1.log" | head -n 1; }
+expected_errors="OnSwing"
 
 # The blocks the player's feet stood on, one "chunk / voxel" text per line, in order.
 feet() { sed -n 's|^info: OnBlockEnter at ||p' "$work/$1.log"; }
@@ -72,9 +54,9 @@ frame 340 down v
 frame 341 up v
 SCRIPT
 
-run_player first --headless --scene 1 --frames 360 --dt 0.02 --data-dir "$data" --input-script "$work/play.txt" \
+run_voxaria first --headless --scene 1 --frames 360 --dt 0.02 --data-dir "$data" --input-script "$work/play.txt" \
   --screenshot "$work/player.png" || exit 1
-first=$(standing_height first)
+first=$(player_height "$work/first.log")
 [ -n "$first" ] || { fail "first: the player never stood on the ground"; exit 1; }
 grep -qx 'error: OnSwing' "$work/first.log" || fail "first: the held button started no swing"
 grep -qx 'info: Voxaria: World saved successfully. (Instant)' "$work/first.log" || fail "first: V did not save"
@@ -98,9 +80,9 @@ echo "ok first: stood at $first, jumped off and landed on $landed, feet on $heig
 cat >"$work/stand.txt" <<'SCRIPT'
 frame 150 quit
 SCRIPT
-run_player second --headless --scene 1 --frames 150 --dt 0.02 --data-dir "$data" --input-script "$work/stand.txt" ||
+run_voxaria second --headless --scene 1 --frames 150 --dt 0.02 --data-dir "$data" --input-script "$work/stand.txt" ||
   exit 1
-second=$(standing_height second)
+second=$(player_height "$work/second.log")
 expected=$(awk -v h="$first" 'BEGIN { printf "%.2f", h - 1 }')
 got=$(awk -v h="$second" 'BEGIN { printf "%.2f", h }')
 [ "$got" = "$expected" ] || fail "second: the player stands at $second, not one block below $first"

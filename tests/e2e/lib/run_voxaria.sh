@@ -20,6 +20,9 @@ fail() {
   failures=$((failures + 1))
 }
 
+# player_height LOG: the height the player first stood at over its spawn point in the run that wrote LOG.
+player_height() { sed -n 's/^info: "Player" stands on the ground at (0, \(.*\), 0)$/\1/p' "$1" | head -n 1; }
+
 run_voxaria() {
   local name="$1"
   shift
