@@ -38,6 +38,47 @@ constexpr std::array<int, 6> kFaceOrder = {int(FaceSide::forward), int(FaceSide:
   for (const std::uint32_t index : {base, base + 1, base + 3, base + 1, base + 2, base + 3}) list.push_back(index);
 }
 
+// A quad's four corners as the lists hold them (four vec3 after one another) are twelve floats: three
+// words of four, written with one wide move each rather than a move per coordinate.
+using Float4 = float __attribute__((vector_size(16)));
+using Index4 = std::uint32_t __attribute__((vector_size(16)));
+struct QuadWords {
+  std::array<Float4, 3> words;
+};
+static_assert(sizeof(glm::vec3) == 3 * sizeof(float) && sizeof(glm::vec2) == 2 * sizeof(float));
+static_assert(sizeof(QuadWords) == 4 * sizeof(glm::vec3));
+
+// Per FaceSide, the corner offsets and the normals of a face's four corners, as quad words.
+const std::array<QuadWords, 6> kQuadCorners = [] {
+  std::array<QuadWords, 6> corners{};
+  for (std::size_t face = 0; face < 6; ++face)
+    std::memcpy(&corners[face], kCubeFaceCorners[face].data(), sizeof(QuadWords));
+  return corners;
+}();
+const std::array<QuadWords, 6> kQuadNormals = [] {
+  std::array<QuadWords, 6> normals{};
+  for (std::size_t face = 0; face < 6; ++face) {
+    const std::array<glm::vec3, 4> four = {kCubeFaceNormals[face], kCubeFaceNormals[face], kCubeFaceNormals[face],
+                                           kCubeFaceNormals[face]};
+    std::memcpy(&normals[face], four.data(), sizeof(QuadWords));
+  }
+  return normals;
+}();
+
+// The centre (x, y, z) four times over, as quad words. x and y stay the same along a segment: z is put
+// in with exact arithmetic (z·1 + 0, x + z·0), so every coordinate is the one a vec3 would hold.
+struct QuadCentre {
+  QuadWords start;
+  void Start(float x, float y) {
+    start.words = {Float4{x, y, 0.0f, x}, Float4{y, 0.0f, x, y}, Float4{0.0f, x, y, 0.0f}};
+  }
+  QuadWords At(float z) const {
+    constexpr std::array<Float4, 3> kZ = {Float4{0, 0, 1, 0}, Float4{0, 1, 0, 0}, Float4{1, 0, 0, 1}};
+    const Float4 zs = {z, z, z, z};
+    return {{start.words[0] + zs * kZ[0], start.words[1] + zs * kZ[1], start.words[2] + zs * kZ[2]}};
+  }
+};
+
 // ---- the voxel loop ----
 //
 // The loop works on rows of bits rather than on single voxels, so that air and buried blocks cost next to
@@ -69,6 +110,15 @@ constexpr std::uint8_t kUnknownCode = 0xff;  // not asked yet, or (for a layer o
 constexpr std::uint64_t BitRun(int first, int count) { return ((std::uint64_t(1) << count) - 1) << first; }
 
 constexpr std::uint64_t Every(int code, RowCode mask) { return (code & mask) != 0 ? ~std::uint64_t(0) : 0; }
+
+// Per code, every bit set in the masks it names.
+constexpr std::array<RowBits, kRowCodeCount> kPatterns = [] {
+  std::array<RowBits, kRowCodeCount> patterns{};
+  for (int code = 0; code < kRowCodeCount; ++code)
+    patterns[std::size_t(code)] = {Every(code, kHidesOpaque), Every(code, kHidesClear), Every(code, kUnloaded),
+                                   Every(code, kOpaqueCube),  Every(code, kClearCube),  Every(code, kVisit)};
+  return patterns;
+}();
 
 // Whether all `count` ids from `ids` on are `id`. Four ids are compared at once, and without an early
 // exit: a plane of a chunk is only a few hundred ids.
@@ -123,10 +173,9 @@ struct VoxelPass {
   const std::array<NeighbourLayer, 6>& neighbours;
   std::span<const glm::vec3> cubeVertices;
   std::span<const std::uint32_t> cubeIndices;
-  std::vector<RowBits>& rows;                     // (side + 2)² rows of `segments` segments, x-major
-  std::vector<std::uint8_t>& codes;               // per id with a table entry; kUnknownCode until first asked
-  std::array<RowBits, kRowCodeCount> patterns{};  // per code, every bit set in the masks it names
-  bool emptyIsSolid = false;                      // a custom block asks whether a missing chunk encloses it
+  std::vector<RowBits>& rows;        // (side + 2)² rows of `segments` segments, x-major
+  std::vector<std::uint8_t>& codes;  // per id with a table entry; kUnknownCode until first asked
+  bool emptyIsSolid = false;         // a custom block asks whether a missing chunk encloses it
   std::uint8_t unloadedCode = 0;
   // Per segment, the codes of the planes at its two ends when each holds one id (2k: before, 2k + 1:
   // after), and the end bits those planes give every row.
@@ -148,15 +197,22 @@ struct VoxelPass {
     emptyIsSolid = table.Get(0).asNeighbour == Transparency::solid;
     if (side < 1) return;
     codes.assign(table.Size(), kUnknownCode);
-    PreparePatterns();
     unloadedCode = CodeOf(kUnloadedVoxel);
     if (ShowsNothing()) return;
     BuildRows();
     FindPending(bound);
-    for (int x = 0; x < bound; ++x)
-      for (int y = 0; y < bound; ++y)
-        for (int k = 0; k < segments; ++k)
-          if (const std::uint64_t bits = pending[PendingIndex(x, y, k)]) VisitSegment(bits, x, y, k);
+    VisitPending();
+  }
+
+  // The pending list is in x, y, z order already: one scan finds the few segments that hold anything.
+  void VisitPending() {
+    const auto perX = std::size_t(side) * std::size_t(segments);
+    for (std::size_t i = 0; i < pending.size(); ++i)
+      if (const std::uint64_t bits = pending[i]) {
+        const auto x = int(i / perX);
+        const auto y = int(i % perX / std::size_t(segments));
+        VisitSegment(bits, x, y, int(i % std::size_t(segments)));
+      }
   }
 
   // ---- chunks of one block ----
@@ -232,12 +288,6 @@ struct VoxelPass {
     return neighbour == Transparency::transparent ? kHidesClear : 0;
   }
 
-  void PreparePatterns() {
-    for (int code = 0; code < kRowCodeCount; ++code)
-      patterns[std::size_t(code)] = {Every(code, kHidesOpaque), Every(code, kHidesClear), Every(code, kUnloaded),
-                                     Every(code, kOpaqueCube),  Every(code, kClearCube),  Every(code, kVisit)};
-  }
-
   // ---- building the rows ----
 
   RowBits& Row(int x, int y, int k) { return rows[std::size_t((x + 1) * stepX + (y + 1) * stepY + k)]; }
@@ -250,10 +300,9 @@ struct VoxelPass {
   void BuildRows() {
     rows.resize(std::size_t(side + 2) * std::size_t(stepX));
     PrepareEnds();
-    layerCodes.resize(std::size_t(side));
+    FindLayerCodes();
     for (int y = 0; y < side; ++y) {
-      const std::uint8_t layer = LayerCode(y);
-      layerCodes[std::size_t(y)] = layer;
+      const std::uint8_t layer = layerCodes[std::size_t(y)];
       if (SameAcross(y))
         FillLayer(y, layer);
       else
@@ -268,11 +317,25 @@ struct VoxelPass {
   }
 
   // Solid ground and open sky fill whole layers with one id; such a layer needs no voxel-by-voxel reading.
-  std::uint8_t LayerCode(int y) {
-    const std::uint16_t* layer = voxels + y * side;
-    for (int z = 0; z < side; ++z)
-      if (!AllEqual(layer + z * squared, side, layer[0])) return kUnknownCode;
-    return CodeOf(layer[0]);
+  // Layer y holds one id when each plane's line of it holds the id of the first plane's. A plane the same
+  // as the one before it (level ground: every plane is) tells nothing new, and a layer found mixed is not
+  // looked at again.
+  void FindLayerCodes() {
+    constexpr std::uint8_t kOneIdSoFar = 0;
+    layerCodes.assign(std::size_t(side), kOneIdSoFar);
+    const auto planeBytes = std::size_t(squared) * sizeof(std::uint16_t);
+    for (int z = 0; z < side; ++z) {
+      const std::uint16_t* plane = voxels + std::ptrdiff_t(z) * squared;
+      if (z > 0 && std::memcmp(plane, plane - squared, planeBytes) == 0) continue;
+      for (int y = 0; y < side; ++y) {
+        std::uint8_t& layer = layerCodes[std::size_t(y)];
+        if (layer == kOneIdSoFar && !AllEqual(plane + y * side, side, voxels[y * side])) layer = kUnknownCode;
+      }
+    }
+    for (int y = 0; y < side; ++y) {
+      std::uint8_t& layer = layerCodes[std::size_t(y)];
+      if (layer == kOneIdSoFar) layer = CodeOf(voxels[y * side]);
+    }
   }
 
   // Every row of layer y is the same: one id fills the layer and every end plane.
@@ -360,7 +423,7 @@ struct VoxelPass {
   }
 
   void Paint(RowBits& row, std::uint8_t code, std::uint64_t bits) const {
-    const RowBits& every = patterns[code];
+    const RowBits& every = kPatterns[code];
     row.hidesOpaque |= every.hidesOpaque & bits;
     row.hidesClear |= every.hidesClear & bits;
     row.unloaded |= every.unloaded & bits;
@@ -443,28 +506,34 @@ struct VoxelPass {
   void WriteCubeSegment(const std::array<std::uint16_t, kSegmentLength + 2>& ids, std::uint64_t bits,
                         const std::array<std::uint64_t, 6>& faces, int x, int y, int zBeforeBit1) {
     const unsigned sides = TakeSegmentBounds(faces, bits, x, y, zBeforeBit1);
+    const bool colliders = generateColliders;
+    QuadBatch batch;
     auto base = static_cast<std::uint32_t>(out.renderVertexCount);
+    QuadCentre rowCentre;
+    rowCentre.Start(float(x), float(y));
     for (; bits != 0; bits &= bits - 1) {
       const int bit = std::countr_zero(bits);
       const BlockFaces& block = BlockOf(ids[std::size_t(bit)]);
-      const bool cubeCollider = block.collider == ColliderType::cube && generateColliders;
-      const glm::vec3 centre{float(x), float(y), float(zBeforeBit1 + bit)};
-      if (quads.submesh != block.submesh) FlushQuads(block.submesh);
+      const bool cubeCollider = block.collider == ColliderType::cube && colliders;
+      const float z = float(zBeforeBit1 + bit);
+      const QuadWords centre = rowCentre.At(z);
+      if (batch.submesh != block.submesh) FlushQuads(batch, block.submesh);
       for (unsigned rest = FacesOf(faces, sides, bit); rest != 0; rest &= rest - 1) {
         const auto face = std::size_t(kFaceOrder[std::size_t(std::countr_zero(rest))]);
-        if (quads.count == QuadBatch::kQuads) FlushQuads(block.submesh);
-        quads.Add(centre, face, block.uv[face], base);
+        if (batch.count == QuadBatch::kQuads) FlushQuads(batch, block.submesh);
+        batch.count = batch.Add(batch.count, centre, face, block.uv[face], base);
         base += 4;
-        if (cubeCollider) AddColliderQuad(face, centre);
+        if (cubeCollider) AddColliderQuad(face, {float(x), float(y), z});
       }
     }
-    FlushQuads(-1);
+    FlushQuads(batch, -1);
     out.renderVertexCount = static_cast<int>(base);
   }
 
-  // Quads waiting to be appended to the render lists, all of one material.
+  // Quads waiting to be appended to the render lists, all of one material: a segment's own, on the stack,
+  // where nothing else points.
   struct QuadBatch {
-    static constexpr std::size_t kQuads = 32;
+    static constexpr std::size_t kQuads = 64;
     std::array<glm::vec3, 4 * kQuads> vertices;
     std::array<glm::vec2, 4 * kQuads> uvs;
     std::array<glm::vec3, 4 * kQuads> normals;
@@ -472,39 +541,36 @@ struct VoxelPass {
     std::size_t count = 0;
     int submesh = -1;
 
-    void Add(glm::vec3 centre, std::size_t face, const std::array<glm::vec2, 4>& uv, std::uint32_t base) {
-      const std::size_t at = 4 * count;
-      for (std::size_t corner = 0; corner < 4; ++corner) {
-        vertices[at + corner] = centre + kCorners[face][corner];
-        uvs[at + corner] = uv[corner];
-        normals[at + corner] = kCubeFaceNormals[face];
-      }
-      // One by one rather than from a list: a list is put together on the stack and read back wider than
-      // it was written, which stalls the store on every face.
-      std::uint32_t* triangle = &triangles[6 * count];
-      triangle[0] = base;
-      triangle[1] = base + 1;
-      triangle[2] = base + 3;
-      triangle[3] = base + 1;
-      triangle[4] = base + 2;
-      triangle[5] = base + 3;
-      ++count;
+    // Writes quad number `at` and returns the count after it. `centre` is the cube's centre four times over.
+    std::size_t Add(std::size_t at, const QuadWords& centre, std::size_t face, const std::array<glm::vec2, 4>& uv,
+                    std::uint32_t base) {
+      const QuadWords& offsets = kQuadCorners[face];
+      const QuadWords corners = {
+          {centre.words[0] + offsets.words[0], centre.words[1] + offsets.words[1], centre.words[2] + offsets.words[2]}};
+      std::memcpy(&vertices[4 * at], &corners, sizeof corners);
+      std::memcpy(&uvs[4 * at], uv.data(), sizeof uv);
+      std::memcpy(&normals[4 * at], &kQuadNormals[face], sizeof(QuadWords));
+      // (0, 1, 3) and (1, 2, 3): four indices in one wide move, the last two in one narrow one.
+      const Index4 first = Index4{base, base, base, base} + Index4{0, 1, 3, 1};
+      const std::uint64_t last = (std::uint64_t(base + 3) << 32) | (base + 2);
+      std::memcpy(&triangles[6 * at], &first, sizeof first);
+      std::memcpy(&triangles[6 * at + 4], &last, sizeof last);
+      return at + 1;
     }
   };
-  QuadBatch quads;
 
   // Appends the batch and starts the next one for `submesh`.
-  void FlushQuads(int submesh) {
-    if (quads.count != 0) {
-      const auto n = std::ptrdiff_t(4 * quads.count);
-      out.renderVertices.insert(out.renderVertices.end(), quads.vertices.begin(), quads.vertices.begin() + n);
-      out.renderUVs.insert(out.renderUVs.end(), quads.uvs.begin(), quads.uvs.begin() + n);
-      out.renderNormals.insert(out.renderNormals.end(), quads.normals.begin(), quads.normals.begin() + n);
-      std::vector<std::uint32_t>& list = out.submeshTriangles[std::size_t(quads.submesh)];
-      list.insert(list.end(), quads.triangles.begin(), quads.triangles.begin() + std::ptrdiff_t(6 * quads.count));
+  void FlushQuads(QuadBatch& batch, int submesh) {
+    if (batch.count != 0) {
+      const auto n = std::ptrdiff_t(4 * batch.count);
+      out.renderVertices.insert(out.renderVertices.end(), batch.vertices.begin(), batch.vertices.begin() + n);
+      out.renderUVs.insert(out.renderUVs.end(), batch.uvs.begin(), batch.uvs.begin() + n);
+      out.renderNormals.insert(out.renderNormals.end(), batch.normals.begin(), batch.normals.begin() + n);
+      std::vector<std::uint32_t>& list = out.submeshTriangles[std::size_t(batch.submesh)];
+      list.insert(list.end(), batch.triangles.begin(), batch.triangles.begin() + std::ptrdiff_t(6 * batch.count));
     }
-    quads.count = 0;
-    quads.submesh = submesh;
+    batch.count = 0;
+    batch.submesh = submesh;
   }
 
   // Returns the sides (bit f: kFaceOrder[f]) that show at least one face in the segment.
