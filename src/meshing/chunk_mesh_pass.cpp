@@ -65,17 +65,24 @@ const std::array<QuadWords, 6> kQuadNormals = [] {
   return normals;
 }();
 
-// The centre (x, y, z) four times over, as quad words. x and y stay the same along a segment: z is put
-// in with exact arithmetic (z·1 + 0, x + z·0), so every coordinate is the one a vec3 would hold.
-struct QuadCentre {
-  QuadWords start;
-  void Start(float x, float y) {
-    start.words = {Float4{x, y, 0.0f, x}, Float4{y, 0.0f, x, y}, Float4{0.0f, x, y, 0.0f}};
+// A face's corners for the cubes of one row, as quad words: x and y stay the same along the row, and z
+// is added last with exact arithmetic (z·1 and z·0 are exact, and so is adding 0), so every coordinate
+// is the one centre + corner gives.
+struct RowCorners {
+  QuadWords atZero;  // around (x, y, 0)
+
+  void Start(float x, float y, std::size_t face) {
+    const std::array<Float4, 3> centre = {Float4{x, y, 0.0f, x}, Float4{y, 0.0f, x, y}, Float4{0.0f, x, y, 0.0f}};
+    for (std::size_t i = 0; i < centre.size(); ++i) atZero.words[i] = centre[i] + kQuadCorners[face].words[i];
   }
-  QuadWords At(float z) const {
+  // The z of all four corners, as quad words.
+  static QuadWords Lift(float z) {
     constexpr std::array<Float4, 3> kZ = {Float4{0, 0, 1, 0}, Float4{0, 1, 0, 0}, Float4{1, 0, 0, 1}};
     const Float4 zs = {z, z, z, z};
-    return {{start.words[0] + zs * kZ[0], start.words[1] + zs * kZ[1], start.words[2] + zs * kZ[2]}};
+    return {{zs * kZ[0], zs * kZ[1], zs * kZ[2]}};
+  }
+  QuadWords At(const QuadWords& lift) const {
+    return {{atZero.words[0] + lift.words[0], atZero.words[1] + lift.words[1], atZero.words[2] + lift.words[2]}};
   }
 };
 
@@ -290,15 +297,39 @@ struct VoxelPass {
 
   // ---- building the rows ----
 
-  RowBits& Row(int x, int y, int k) { return rows[std::size_t((x + 1) * stepX + (y + 1) * stepY + k)]; }
-  const RowBits& Row(int x, int y, int k) const { return rows[std::size_t((x + 1) * stepX + (y + 1) * stepY + k)]; }
+  // The rows are kept where they differ. Behind the grid of (side + 2)² rows come one row per segment
+  // for each layer that is the same across (its rows in the grid are not written) and one per segment for
+  // the rows in a neighbour that is not loaded (nor are those).
+  RowBits& GridRow(int x, int y, int k) { return rows[std::size_t((x + 1) * stepX + (y + 1) * stepY + k)]; }
+  std::size_t GridSize() const { return std::size_t(side + 2) * std::size_t(stepX); }
+  RowBits& LayerRow(int y, int k) { return rows[GridSize() + std::size_t(y * segments + k)]; }
+  RowBits& MissingRow(int k) { return rows[GridSize() + std::size_t(side * segments + k)]; }
+
+  // The row at (x, y), inside the chunk or one step outside it in x or y (not both).
+  const RowBits& Row(int x, int y, int k) const {
+    const bool insideX = x >= 0 && x < side;
+    const bool insideY = y >= 0 && y < side;
+    std::size_t at = std::size_t((x + 1) * stepX + (y + 1) * stepY + k);
+    if (insideX && insideY) {
+      if (SameAcross(y)) at = GridSize() + std::size_t(y * segments + k);
+    } else if (!neighbours[std::size_t(BesideTowards(x, y))].ids) {
+      at = GridSize() + std::size_t(side * segments + k);
+    }
+    return rows[at];
+  }
+
+  // The neighbour that holds a row one step outside the chunk at (x, y), for x or y (not both) outside.
+  Direction BesideTowards(int x, int y) const {
+    if (x < 0 || x >= side) return x < 0 ? Direction::left : Direction::right;
+    return y < 0 ? Direction::down : Direction::up;
+  }
 
   int SegmentStart(int k) const { return k * kSegmentLength; }
   int SegmentSize(int k) const { return std::min(kSegmentLength, side - SegmentStart(k)); }
 
   // The corner rows (outside in both x and y) are never beside a voxel of the chunk and stay unset.
   void BuildRows() {
-    rows.resize(std::size_t(side + 2) * std::size_t(stepX));
+    rows.resize(GridSize() + std::size_t((side + 1) * segments));
     PrepareEnds();
     FindLayerCodes();
     for (int y = 0; y < side; ++y) {
@@ -307,6 +338,10 @@ struct VoxelPass {
         FillLayer(y, layer);
       else
         for (int x = 0; x < side; ++x) BuildChunkRow(x, y, layer);
+    }
+    for (int k = 0; k < segments; ++k) {
+      MissingRow(k) = RowBits{};
+      Paint(MissingRow(k), unloadedCode, BitRun(1, SegmentSize(k)));
     }
     for (int i = 0; i < side; ++i) {
       BuildShellRow(-1, i);
@@ -374,13 +409,13 @@ struct VoxelPass {
     for (int k = 0; k < segments; ++k) {
       RowBits same = endBits[std::size_t(k)];
       Paint(same, layer, BitRun(1, SegmentSize(k)));
-      for (int x = 0; x < side; ++x) Row(x, y, k) = same;
+      LayerRow(y, k) = same;
     }
   }
 
   void BuildChunkRow(int x, int y, std::uint8_t layer) {
     const Line line{voxels + x + y * side, squared};
-    RowBits* row = &Row(x, y, 0);
+    RowBits* row = &GridRow(x, y, 0);
     for (int k = 0; k < segments; ++k) {
       const int z0 = SegmentStart(k);
       const int n = SegmentSize(k);
@@ -398,7 +433,8 @@ struct VoxelPass {
 
   void BuildShellRow(int x, int y) {
     const Line line = ShellLine(x, y);
-    RowBits* row = &Row(x, y, 0);
+    if (!line.ids) return;  // the neighbour's missing row stands for it
+    RowBits* row = &GridRow(x, y, 0);
     for (int k = 0; k < segments; ++k) {
       RowBits bits;
       PaintLine(bits, line, SegmentStart(k), SegmentSize(k));
@@ -435,9 +471,7 @@ struct VoxelPass {
   // The line at (x, y) one step outside the chunk in x or y (not both), in the neighbour on that side.
   Line ShellLine(int x, int y) const {
     const bool besideInX = x < 0 || x >= side;
-    const Direction towards =
-        besideInX ? (x < 0 ? Direction::left : Direction::right) : (y < 0 ? Direction::down : Direction::up);
-    const NeighbourLayer& layer = neighbours[std::size_t(towards)];
+    const NeighbourLayer& layer = neighbours[std::size_t(BesideTowards(x, y))];
     if (!layer.ids) return {};
     return {layer.ids + std::ptrdiff_t(besideInX ? y : x) * layer.stepA, layer.stepB};
   }
@@ -471,14 +505,14 @@ struct VoxelPass {
         for (int x = 0; x < bound; ++x)
           pending[PendingIndex(x, y, k)] = stacked && x >= 2 && x < side - 1
                                                ? pending[PendingIndex(1, y, k)]
-                                               : (Row(x, y, k).visit | AnyFaceShown(&Row(x, y, k))) & inBound;
+                                               : (Row(x, y, k).visit | AnyFaceShown(x, y, k)) & inBound;
       }
     }
   }
 
   // The ids are read first, all together, so that their loads overlap instead of each waiting in turn.
   void VisitSegment(std::uint64_t bits, int x, int y, int k) {
-    const std::array<std::uint64_t, 6> exposed = ExposedFaces(&Row(x, y, k));
+    const std::array<std::uint64_t, 6> exposed = ExposedFaces(x, y, k);
     std::array<std::uint64_t, 6> faces;  // in the order the faces enter the mesh
     for (std::size_t f = 0; f < kFaceOrder.size(); ++f) faces[f] = exposed[std::size_t(kFaceOrder[f])];
     const std::uint16_t* line = voxels + x + y * side + (SegmentStart(k) - 1) * squared;
@@ -498,38 +532,6 @@ struct VoxelPass {
     }
   }
 
-  // A segment of drawable cubes only, whose faces all fit in the render mesh without a spill. The quads
-  // are put together in a small buffer of the pass's own, which nothing else points into, and appended
-  // to the render lists a batch at a time (and to a triangle list whenever the material changes). The
-  // order of every list is the one a face at a time would give. The bounds take, per side, the segment's
-  // first and last face on it: x and y are the same along the segment, and z grows with the bit.
-  void WriteCubeSegment(const std::array<std::uint16_t, kSegmentLength + 2>& ids, std::uint64_t bits,
-                        const std::array<std::uint64_t, 6>& faces, int x, int y, int zBeforeBit1) {
-    const unsigned sides = TakeSegmentBounds(faces, bits, x, y, zBeforeBit1);
-    const bool colliders = generateColliders;
-    QuadBatch batch;
-    auto base = static_cast<std::uint32_t>(out.renderVertexCount);
-    QuadCentre rowCentre;
-    rowCentre.Start(float(x), float(y));
-    for (; bits != 0; bits &= bits - 1) {
-      const int bit = std::countr_zero(bits);
-      const BlockFaces& block = BlockOf(ids[std::size_t(bit)]);
-      const bool cubeCollider = block.collider == ColliderType::cube && colliders;
-      const float z = float(zBeforeBit1 + bit);
-      const QuadWords centre = rowCentre.At(z);
-      if (batch.submesh != block.submesh) FlushQuads(batch, block.submesh);
-      for (unsigned rest = FacesOf(faces, sides, bit); rest != 0; rest &= rest - 1) {
-        const auto face = std::size_t(kFaceOrder[std::size_t(std::countr_zero(rest))]);
-        if (batch.count == QuadBatch::kQuads) FlushQuads(batch, block.submesh);
-        batch.count = batch.Add(batch.count, centre, face, block.uv[face], base);
-        base += 4;
-        if (cubeCollider) AddColliderQuad(face, {float(x), float(y), z});
-      }
-    }
-    FlushQuads(batch, -1);
-    out.renderVertexCount = static_cast<int>(base);
-  }
-
   // Quads waiting to be appended to the render lists, all of one material: a segment's own, on the stack,
   // where nothing else points.
   struct QuadBatch {
@@ -541,12 +543,9 @@ struct VoxelPass {
     std::size_t count = 0;
     int submesh = -1;
 
-    // Writes quad number `at` and returns the count after it. `centre` is the cube's centre four times over.
-    std::size_t Add(std::size_t at, const QuadWords& centre, std::size_t face, const std::array<glm::vec2, 4>& uv,
+    // Writes quad number `at` and returns the count after it.
+    std::size_t Add(std::size_t at, const QuadWords& corners, std::size_t face, const std::array<glm::vec2, 4>& uv,
                     std::uint32_t base) {
-      const QuadWords& offsets = kQuadCorners[face];
-      const QuadWords corners = {
-          {centre.words[0] + offsets.words[0], centre.words[1] + offsets.words[1], centre.words[2] + offsets.words[2]}};
       std::memcpy(&vertices[4 * at], &corners, sizeof corners);
       std::memcpy(&uvs[4 * at], uv.data(), sizeof uv);
       std::memcpy(&normals[4 * at], &kQuadNormals[face], sizeof(QuadWords));
@@ -558,6 +557,67 @@ struct VoxelPass {
       return at + 1;
     }
   };
+
+  // A segment of drawable cubes only, whose faces all fit in the render mesh without a spill. The quads
+  // are put together in a small buffer of the pass's own, which nothing else points into, and appended
+  // to the render lists a batch at a time (and to a triangle list whenever the material changes). The
+  // order of every list is the one a face at a time would give. The bounds take, per side, the segment's
+  // first and last face on it: x and y are the same along the segment, and z grows with the bit.
+  void WriteCubeSegment(const std::array<std::uint16_t, kSegmentLength + 2>& ids, std::uint64_t bits,
+                        const std::array<std::uint64_t, 6>& faces, int x, int y, int zBeforeBit1) {
+    const unsigned sides = TakeSegmentBounds(faces, bits, x, y, zBeforeBit1);
+    QuadBatch batch;
+    auto base = static_cast<std::uint32_t>(out.renderVertexCount);
+    if (std::has_single_bit(sides))
+      WriteOneSide(ids, bits, std::size_t(kFaceOrder[std::size_t(std::countr_zero(sides))]), x, y, zBeforeBit1, batch,
+                   base);
+    else
+      WriteEverySide(ids, bits, faces, sides, x, y, zBeforeBit1, batch, base);
+    FlushQuads(batch, -1);
+    out.renderVertexCount = static_cast<int>(base);
+  }
+
+  // Level ground seen from above: every cube of the segment shows the one face.
+  void WriteOneSide(const std::array<std::uint16_t, kSegmentLength + 2>& ids, std::uint64_t bits, std::size_t face,
+                    int x, int y, int zBeforeBit1, QuadBatch& batch, std::uint32_t& base) {
+    const bool colliders = generateColliders;
+    RowCorners corners;
+    corners.Start(float(x), float(y), face);
+    for (; bits != 0; bits &= bits - 1) {
+      const int bit = std::countr_zero(bits);
+      const BlockFaces& block = BlockOf(ids[std::size_t(bit)]);
+      if (batch.submesh != block.submesh || batch.count == QuadBatch::kQuads) FlushQuads(batch, block.submesh);
+      const float z = float(zBeforeBit1 + bit);
+      batch.count = batch.Add(batch.count, corners.At(RowCorners::Lift(z)), face, block.uv[face], base);
+      base += 4;
+      if (block.collider == ColliderType::cube && colliders) AddColliderQuad(face, {float(x), float(y), z});
+    }
+  }
+
+  void WriteEverySide(const std::array<std::uint16_t, kSegmentLength + 2>& ids, std::uint64_t bits,
+                      const std::array<std::uint64_t, 6>& faces, unsigned sides, int x, int y, int zBeforeBit1,
+                      QuadBatch& batch, std::uint32_t& base) {
+    const bool colliders = generateColliders;
+    std::array<RowCorners, 6> corners;  // per FaceSide
+    for (unsigned rest = sides; rest != 0; rest &= rest - 1)
+      corners[std::size_t(kFaceOrder[std::size_t(std::countr_zero(rest))])].Start(
+          float(x), float(y), std::size_t(kFaceOrder[std::size_t(std::countr_zero(rest))]));
+    for (; bits != 0; bits &= bits - 1) {
+      const int bit = std::countr_zero(bits);
+      const BlockFaces& block = BlockOf(ids[std::size_t(bit)]);
+      const bool cubeCollider = block.collider == ColliderType::cube && colliders;
+      const float z = float(zBeforeBit1 + bit);
+      const QuadWords lift = RowCorners::Lift(z);
+      if (batch.submesh != block.submesh) FlushQuads(batch, block.submesh);
+      for (unsigned rest = FacesOf(faces, sides, bit); rest != 0; rest &= rest - 1) {
+        const auto face = std::size_t(kFaceOrder[std::size_t(std::countr_zero(rest))]);
+        if (batch.count == QuadBatch::kQuads) FlushQuads(batch, block.submesh);
+        batch.count = batch.Add(batch.count, corners[face].At(lift), face, block.uv[face], base);
+        base += 4;
+        if (cubeCollider) AddColliderQuad(face, {float(x), float(y), z});
+      }
+    }
+  }
 
   // Appends the batch and starts the next one for `submesh`.
   void FlushQuads(QuadBatch& batch, int submesh) {
@@ -600,11 +660,12 @@ struct VoxelPass {
   static std::uint64_t HidesClearFromAbove(const RowBits& above) { return above.hidesClear & ~above.unloaded; }
 
   // The cubes of the segment that show at least one face: most of a chunk is buried or air.
-  std::uint64_t AnyFaceShown(const RowBits* row) const {
-    const RowBits& above = row[stepY];
-    const RowBits& below = row[-stepY];
-    const RowBits& right = row[stepX];
-    const RowBits& left = row[-stepX];
+  std::uint64_t AnyFaceShown(int x, int y, int k) const {
+    const RowBits* row = &Row(x, y, k);
+    const RowBits& above = Row(x, y + 1, k);
+    const RowBits& below = Row(x, y - 1, k);
+    const RowBits& right = Row(x + 1, y, k);
+    const RowBits& left = Row(x - 1, y, k);
     const std::uint64_t hidOpaque = HidesOpaqueFromAbove(above) & below.hidesOpaque & right.hidesOpaque &
                                     left.hidesOpaque & (row->hidesOpaque >> 1) & (row->hidesOpaque << 1);
     const std::uint64_t hidClear = HidesClearFromAbove(above) & below.hidesClear & right.hidesClear & left.hidesClear &
@@ -613,11 +674,12 @@ struct VoxelPass {
   }
 
   // Per FaceSide, the cubes of the segment whose face on that side is drawn.
-  std::array<std::uint64_t, 6> ExposedFaces(const RowBits* row) const {
-    const RowBits& above = row[stepY];
-    const RowBits& below = row[-stepY];
-    const RowBits& right = row[stepX];
-    const RowBits& left = row[-stepX];
+  std::array<std::uint64_t, 6> ExposedFaces(int x, int y, int k) const {
+    const RowBits* row = &Row(x, y, k);
+    const RowBits& above = Row(x, y + 1, k);
+    const RowBits& below = Row(x, y - 1, k);
+    const RowBits& right = Row(x + 1, y, k);
+    const RowBits& left = Row(x - 1, y, k);
     return {
         Exposed(*row, HidesOpaqueFromAbove(above), HidesClearFromAbove(above)),
         Exposed(*row, below.hidesOpaque, below.hidesClear),
