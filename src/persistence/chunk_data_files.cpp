@@ -95,15 +95,18 @@ void LogRegionKept(const Index& region, std::size_t chunks, std::string_view why
 
 // False (logged) for a string the file form cannot carry (block ids from 55296 up): the slot keeps its
 // earlier entry and the chunk stays pending.
-bool FitsRegionFile(const PendingChunk& pending) {
+bool FitsRegionFile(const PendingChunk& pending, std::optional<std::size_t> unfitUnit) {
+  if (!unfitUnit) return true;
   const auto& [key, data] = *pending.entry;
-  const std::optional<std::size_t> unit = FindUnitUnfitForRegion(data);
-  if (!unit) return true;
   rt::Log::Error(
       "Voxaria: Chunk {} cannot be stored in a region file: unit {} of its data is {}, which the file form cannot "
       "carry. The file keeps its earlier data for this chunk.",
-      key, *unit, unsigned(data[*unit]));
+      key, *unfitUnit, unsigned(data[*unfitUnit]));
   return false;
+}
+
+bool FitsRegionFile(const PendingChunk& pending) {
+  return FitsRegionFile(pending, FindUnitUnfitForRegion(pending.entry->second));
 }
 
 // Puts each chunk's string into its slot; returns the chunks placed.
@@ -117,15 +120,14 @@ std::vector<TempEntry> PlaceChunks(std::vector<ChunkDataString>& entries, const 
   return placed;
 }
 
-// The same for a region written from its file's bytes: the changes to make, pointing into TempChunkData.
-std::vector<RegionEntryChange> ChangesFor(const std::vector<PendingChunk>& chunks, std::vector<TempEntry>& placed) {
-  std::vector<RegionEntryChange> changes;
-  for (const PendingChunk& pending : chunks) {
-    if (!FitsRegionFile(pending)) continue;
-    changes.push_back({GetChunkSlot(pending.chunk), pending.entry->second});
-    placed.push_back(pending.entry);
-  }
-  return changes;
+// The same for a region written from its file's bytes, whose chunks were looked at beforehand: the chunks
+// placed.
+std::vector<TempEntry> PlaceChecked(const std::vector<PendingChunk>& chunks,
+                                    const std::vector<std::optional<std::size_t>>& unfitUnits) {
+  std::vector<TempEntry> placed;
+  for (std::size_t i = 0; i < chunks.size(); ++i)
+    if (FitsRegionFile(chunks[i], unfitUnits[i])) placed.push_back(chunks[i].entry);
+  return placed;
 }
 
 void ForgetWritten(const std::vector<TempEntry>& written) {
@@ -258,9 +260,11 @@ const Chunk* ChunkDataFiles::ChunkToSave() const {
     rt::Log::Error("Voxaria: ChunkDataFiles on {} has no chunk beside it; nothing is saved.", object().name);
     return nullptr;
   }
-  // A chunk made only as a neighbour holds zeros, not the world: saving it would erase its stored data.
-  return chunk->VoxelsDone ? chunk : nullptr;
+  return HoldsVoxelsToSave(*chunk) ? chunk : nullptr;
 }
+
+// A chunk made only as a neighbour holds zeros, not the world: saving it would erase its stored data.
+bool ChunkDataFiles::HoldsVoxelsToSave(const Chunk& chunk) { return chunk.VoxelsDone; }
 
 // ---- the chunk data string of a chunk ----
 
@@ -407,12 +411,20 @@ bool ChunkDataFiles::PrepareRegionForWrite(const Index& region, std::size_t pend
 // only their job, so the regions of a save are spliced at once on the pool's threads and this one.
 struct RegionSplice {
   std::string path;
-  std::vector<RegionEntryChange> changes;  // views into TempChunkData, which stays put meanwhile
-  bool unreadable = false;                 // known since an earlier read: neither read nor written
-  rt::files::ReadResult file;              // the bytes go once spliced
+  std::vector<RegionEntryChange> saved;  // every saved chunk of the region: views into TempChunkData
+  bool unreadable = false;               // known since an earlier read: neither read nor written
+  // Per saved chunk, the first unit of its string a file cannot carry: such chunks are left out.
+  std::vector<std::optional<std::size_t>> unfitUnits;
+  rt::files::ReadResult file;  // the bytes go once spliced
   RegionSpliceResult spliced;
 
   void Run(std::uint64_t largestFile) {
+    std::vector<RegionEntryChange> changes;
+    for (const RegionEntryChange& chunk : saved) {
+      unfitUnits.push_back(FindUnitUnfitForRegion(chunk.data));
+      if (!unfitUnits.back()) changes.push_back(chunk);
+    }
+    if (unreadable) return;
     file = rt::files::ReadWholeFile(path, largestFile);
     if (file.status != rt::files::ReadStatus::Ok) return;
     try {
@@ -430,8 +442,7 @@ namespace {
 // The regions with saved chunks that are not cached, by region text, read and spliced; `unreadable`
 // holds the regions known to be unreadable, which are left alone.
 std::map<std::string, RegionSplice> SpliceUncachedRegions(
-    const std::map<std::string, std::vector<PendingChunk>>& pending,
-    std::map<std::string, std::vector<TempEntry>>& placedByRegion, const std::set<std::string>& unreadable,
+    const std::map<std::string, std::vector<PendingChunk>>& pending, const std::set<std::string>& unreadable,
     std::uint64_t largestFile) {
   std::map<std::string, RegionSplice> splices;
   std::vector<RegionSplice*> toRun;
@@ -439,9 +450,9 @@ std::map<std::string, RegionSplice> SpliceUncachedRegions(
     if (ChunkDataFiles::LoadedRegions->contains(region)) continue;
     RegionSplice& splice = splices[region];
     splice.path = ChunkDataFiles::RegionFilePath(GetRegionIndex(chunks.front().chunk));
-    splice.changes = ChangesFor(chunks, placedByRegion[region]);
+    for (const PendingChunk& chunk : chunks) splice.saved.push_back({GetChunkSlot(chunk.chunk), chunk.entry->second});
     splice.unreadable = unreadable.contains(region);
-    if (!splice.unreadable) toRun.push_back(&splice);
+    toRun.push_back(&splice);
   }
   rt::ParallelFor(Pool(), toRun.size(), [&](std::size_t i) { toRun[i]->Run(largestFile); });
   return splices;
@@ -486,12 +497,13 @@ bool ChunkDataFiles::WriteLoadedChunks() {
   const std::map<std::string, std::vector<PendingChunk>> pending = PendingByRegion();
   std::map<std::string, std::vector<TempEntry>> placedByRegion;
   std::map<std::string, RegionSplice> splices =
-      SpliceUncachedRegions(pending, placedByRegion, UnreadableRegions.get(), LargestRegionFileBytes());
+      SpliceUncachedRegions(pending, UnreadableRegions.get(), LargestRegionFileBytes());
   std::map<std::string, RegionWrite> uncached;  // by region text: the same order on every run
   for (const auto& [region, chunks] : pending) {
     const Index index = GetRegionIndex(chunks.front().chunk);
     std::vector<TempEntry>& placed = placedByRegion[region];
     if (const auto splice = splices.find(region); splice != splices.end()) {
+      placed = PlaceChecked(chunks, splice->second.unfitUnits);
       std::string bytes;
       const Splice outcome = FinishSplice(index, splice->second, chunks.size(), bytes);
       if (outcome == Splice::Made) {
@@ -566,23 +578,23 @@ void ChunkDataFiles::SaveAllChunksInstant() {
   LogSaveResult(WriteLoadedChunks(), "Voxaria: World saved successfully. (Instant)");
 }
 
-// What SaveData does for each chunk, with the strings made on the pool's threads as well as this one: they
-// read only the voxels, which nothing changes while this call waits for them. The strings are stored in
-// the chunks' order.
+// What SaveData does for each chunk, with the strings made on the pool's threads: they read only the
+// voxels, which nothing changes while this call waits for them. This thread stores them in the chunks'
+// order as they come.
 void ChunkDataFiles::SaveChunksAtOnce(const std::vector<rt::Handle<Chunk>>& chunks) {
   std::vector<const Chunk*> saved;
   std::vector<std::span<const std::uint16_t>> voxels;
   for (const rt::Handle<Chunk>& handle : chunks) {
     const Chunk* chunk = handle.get();
-    const ChunkDataFiles* files = chunk ? FilesOf(*chunk) : nullptr;
-    if (const Chunk* toSave = files ? files->ChunkToSave() : nullptr) {
-      saved.push_back(toSave);
-      voxels.push_back(toSave->VoxelData());
+    if (chunk && FilesOf(*chunk) && HoldsVoxelsToSave(*chunk)) {
+      saved.push_back(chunk);
+      voxels.push_back(chunk->VoxelData());
     }
   }
   std::vector<ChunkDataString> strings(saved.size());
-  rt::ParallelFor(Pool(), saved.size(), [&](std::size_t i) { strings[i] = CompressVoxels(voxels[i]); });
-  for (std::size_t i = 0; i < saved.size(); ++i) StoreChunkData(saved[i]->ChunkIndex, std::move(strings[i]));
+  rt::ParallelForInOrder(
+      Pool(), saved.size(), [&](std::size_t i) { strings[i] = CompressVoxels(voxels[i]); },
+      [&](std::size_t i) { StoreChunkData(saved[i]->ChunkIndex, std::move(strings[i])); });
 }
 
 }  // namespace Voxaria

@@ -114,6 +114,7 @@ class ChunkDataFiles : public ChunkStorage {
   // The chunk beside this component when SaveData stores its voxels; null otherwise (logged when there is
   // no chunk beside it).
   const Chunk* ChunkToSave() const;
+  static bool HoldsVoxelsToSave(const Chunk& chunk);
   static void SaveChunksAtOnce(const std::vector<rt::Handle<Chunk>>& chunks);
   static bool LoadStoredVoxels(Chunk& chunk);
   enum class RegionRead { Cached, Missing, Unreadable };
