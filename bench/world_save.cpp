@@ -11,13 +11,16 @@
 #include <sqlite3.h>
 #endif
 
+#include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "persistence/chunk_data_files.h"
+#include "runtime/async/parallel_for.h"
 #include "runtime/files/files.h"
 #include "runtime/testing/test_runtime.h"
 #include "tests/persistence/save_test_world.h"
@@ -142,28 +145,49 @@ void BM_AtomicWriteSameBytes(benchmark::State& state) {
 BENCHMARK(BM_AtomicWriteSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every loaded chunk encoded into the region files of the 2x2x2 regions around the origin, in memory; returns
-// the bytes those files would hold.
-std::size_t EncodeWorld() {
-  std::size_t bytes = 0;
+// the bytes those files would hold. On one thread, or with the chunks and then the files spread over the
+// pool's threads and this one, as the save spreads them.
+enum class Threads { one, pool };
+
+std::size_t EncodeWorld(Threads threads = Threads::one) {
   std::vector<std::vector<Voxaria::ChunkDataString>> regions(8, std::vector<Voxaria::ChunkDataString>(1000));
-  for (const auto& [key, chunk] : Voxaria::ChunkManager::Chunks.get()) {
-    const Index region = Voxaria::GetRegionIndex(chunk->ChunkIndex);
+  std::vector<const Voxaria::Chunk*> chunks;
+  for (const auto& [key, chunk] : Voxaria::ChunkManager::Chunks.get()) chunks.push_back(chunk.get());
+  std::vector<std::size_t> sizes(regions.size());
+  const auto encodeChunk = [&](std::size_t i) {
+    const Index at = chunks[i]->ChunkIndex;
+    const Index region = Voxaria::GetRegionIndex(at);
     const auto r = std::size_t((region.x + 1) + 2 * (region.y + 1) + 4 * (region.z + 1));
-    regions[r][std::size_t(Voxaria::GetChunkSlot(chunk->ChunkIndex))] = Voxaria::ChunkDataFiles::CompressData(*chunk);
+    regions[r][std::size_t(Voxaria::GetChunkSlot(at))] = Voxaria::ChunkDataFiles::CompressData(*chunks[i]);
+  };
+  const auto encodeRegion = [&](std::size_t r) { sizes[r] = Voxaria::EncodeRegionFile(regions[r]).bytes.size(); };
+  if (threads == Threads::pool) {
+    rt::ThreadPool& pool = rt::Runtime::Current().background().pool();
+    rt::ParallelFor(pool, chunks.size(), encodeChunk);
+    rt::ParallelFor(pool, regions.size(), encodeRegion);
+  } else {
+    for (std::size_t i = 0; i < chunks.size(); ++i) encodeChunk(i);
+    for (std::size_t r = 0; r < regions.size(); ++r) encodeRegion(r);
   }
-  for (const auto& entries : regions) bytes += Voxaria::EncodeRegionFile(entries).bytes.size();
+  std::size_t bytes = 0;
+  for (const std::size_t size : sizes) bytes += size;
   return bytes;
 }
 
 // Only our own work: encoding every chunk and the region files, without touching the disk.
 void BM_EncodeWorld(benchmark::State& state) {
   SavedWorld& saved = Shared();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(EncodeWorld());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(EncodeWorld());
   SetWorldCounters(state, saved);
 }
 BENCHMARK(BM_EncodeWorld)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EncodeWorldOnThePool(benchmark::State& state) {
+  SavedWorld& saved = Shared();
+  for (auto _ : state) benchmark::DoNotOptimize(EncodeWorld(Threads::pool));
+  SetWorldCounters(state, saved);
+}
+BENCHMARK(BM_EncodeWorldOnThePool)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- the save taken apart: what each step of it costs on its own ----
 
@@ -249,9 +273,11 @@ class ChunkDatabase {
 };
 #endif
 
-// Each round times, one after the other so that all three see the same disk: the instant save; its own
-// two parts on their own (every chunk string and region file encoded, then the same bytes through the
-// batched crash-safe write); and, where SQLite is there, one transaction writing the same chunk strings.
+// Each round times, one after the other so that all see the same disk: the instant save; its own two parts
+// on their own (every chunk string and region file encoded, then the same bytes through the batched
+// crash-safe write), with the encoding on one thread and again spread over the pool as the save spreads
+// it; and, where SQLite is there, one transaction writing the same chunk strings. The order rotates from
+// round to round, so that none always runs on the caches and the disk queue another one left.
 void BM_SaveAgainstItsPartsAndADatabase(benchmark::State& state) {
   SavedWorld& saved = Shared();
   std::vector<rt::files::FileToWrite> files;
@@ -266,29 +292,43 @@ void BM_SaveAgainstItsPartsAndADatabase(benchmark::State& state) {
     return;
   }
 #endif
-  double save = 0.0, parts = 0.0, sqlite = 0.0;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    Voxaria::ChunkDataFiles::SaveAllChunksInstant();
-    save += std::chrono::duration<double>(Clock::now() - start).count();
-    start = Clock::now();
-    benchmark::DoNotOptimize(EncodeWorld());
-    benchmark::DoNotOptimize(rt::files::WriteWholeFilesAtomic(files));
-    parts += std::chrono::duration<double>(Clock::now() - start).count();
+  enum Contestant { save, parts, poolParts, sqlite, contestants };
+  const std::array<std::function<void()>, contestants> run = {
+      [] { Voxaria::ChunkDataFiles::SaveAllChunksInstant(); },
+      [&] {
+        benchmark::DoNotOptimize(EncodeWorld());
+        benchmark::DoNotOptimize(rt::files::WriteWholeFilesAtomic(files));
+      },
+      [&] {
+        benchmark::DoNotOptimize(EncodeWorld(Threads::pool));
+        benchmark::DoNotOptimize(rt::files::WriteWholeFilesAtomic(files));
+      },
+      [&] {
 #if VOXARIA_HAVE_SQLITE
-    start = Clock::now();
-    database.WriteAll(strings);
-    sqlite += std::chrono::duration<double>(Clock::now() - start).count();
+        database.WriteAll(strings);
 #endif
+      }};
+  std::array<double, contestants> seconds{};
+  std::size_t round = 0;
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < contestants; ++k) {
+      const std::size_t c = (round + k) % contestants;
+      const auto start = Clock::now();
+      run[c]();
+      seconds[c] += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    ++round;
     saved.runtime.logger().ClearLines();
   }
   const double rounds = double(state.iterations());
-  state.counters["save_ms"] = 1000.0 * save / rounds;
-  state.counters["encode_and_batched_write_ms"] = 1000.0 * parts / rounds;
-  state.counters["save_over_parts"] = save / parts;  // goal: 1.25 at most
+  state.counters["save_ms"] = 1000.0 * seconds[save] / rounds;
+  state.counters["encode_and_batched_write_ms"] = 1000.0 * seconds[parts] / rounds;
+  state.counters["save_over_parts"] = seconds[save] / seconds[parts];  // goal: 1.25 at most
+  state.counters["pool_encode_and_batched_write_ms"] = 1000.0 * seconds[poolParts] / rounds;
+  state.counters["save_over_pool_parts"] = seconds[save] / seconds[poolParts];
 #if VOXARIA_HAVE_SQLITE
-  state.counters["sqlite_transaction_ms"] = 1000.0 * sqlite / rounds;
-  state.counters["save_over_sqlite"] = save / sqlite;  // goal: below 1
+  state.counters["sqlite_transaction_ms"] = 1000.0 * seconds[sqlite] / rounds;
+  state.counters["save_over_sqlite"] = seconds[save] / seconds[sqlite];  // goal: below 1
 #endif
 }
 BENCHMARK(BM_SaveAgainstItsPartsAndADatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

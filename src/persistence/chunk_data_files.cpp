@@ -6,8 +6,10 @@
 #include "core/chunk.h"
 #include "core/chunk_manager.h"
 #include "core/engine.h"
+#include "runtime/async/parallel_for.h"
 #include "runtime/files/files.h"
 #include "runtime/log/log.h"
+#include "runtime/loop/runtime.h"
 
 namespace Voxaria {
 
@@ -31,6 +33,9 @@ class SavingChunksGuard {
   bool& flag_;
 };
 
+// Saves spread their encoding over the pool's threads while the main thread waits for them (ParallelFor).
+rt::ThreadPool& Pool() { return rt::Runtime::Current().background().pool(); }
+
 std::vector<rt::Handle<Chunk>> RegisteredChunks() {
   std::vector<rt::Handle<Chunk>> chunks;
   for (const auto& [key, chunk] : ChunkManager::Chunks.get())
@@ -38,13 +43,16 @@ std::vector<rt::Handle<Chunk>> RegisteredChunks() {
   return chunks;
 }
 
-void SaveChunk(const Chunk& chunk) {
+// The ChunkDataFiles of a registered chunk; null (logged) when it has none.
+ChunkDataFiles* FilesOf(const Chunk& chunk) {
   auto* files = chunk.GetComponent<ChunkDataFiles>();
-  if (!files) {
+  if (!files)
     rt::Log::Error("Voxaria: Chunk {} has no ChunkDataFiles component; it is not saved.", chunk.ChunkIndex.ToString());
-    return;
-  }
-  files->SaveData();
+  return files;
+}
+
+void SaveChunk(const Chunk& chunk) {
+  if (ChunkDataFiles* files = FilesOf(chunk)) files->SaveData();
 }
 
 void LogSaveResult(bool written, std::string_view success) {
@@ -87,15 +95,18 @@ void LogRegionKept(const Index& region, std::size_t chunks, std::string_view why
 
 // False (logged) for a string the file form cannot carry (block ids from 55296 up): the slot keeps its
 // earlier entry and the chunk stays pending.
-bool FitsRegionFile(const PendingChunk& pending) {
+bool FitsRegionFile(const PendingChunk& pending, std::optional<std::size_t> unfitUnit) {
+  if (!unfitUnit) return true;
   const auto& [key, data] = *pending.entry;
-  const std::optional<std::size_t> unit = FindUnitUnfitForRegion(data);
-  if (!unit) return true;
   rt::Log::Error(
       "Voxaria: Chunk {} cannot be stored in a region file: unit {} of its data is {}, which the file form cannot "
       "carry. The file keeps its earlier data for this chunk.",
-      key, *unit, unsigned(data[*unit]));
+      key, *unfitUnit, unsigned(data[*unfitUnit]));
   return false;
+}
+
+bool FitsRegionFile(const PendingChunk& pending) {
+  return FitsRegionFile(pending, FindUnitUnfitForRegion(pending.entry->second));
 }
 
 // Puts each chunk's string into its slot; returns the chunks placed.
@@ -109,15 +120,14 @@ std::vector<TempEntry> PlaceChunks(std::vector<ChunkDataString>& entries, const 
   return placed;
 }
 
-// The same for a region written from its file's bytes: the changes to make, pointing into TempChunkData.
-std::vector<RegionEntryChange> ChangesFor(const std::vector<PendingChunk>& chunks, std::vector<TempEntry>& placed) {
-  std::vector<RegionEntryChange> changes;
-  for (const PendingChunk& pending : chunks) {
-    if (!FitsRegionFile(pending)) continue;
-    changes.push_back({GetChunkSlot(pending.chunk), pending.entry->second});
-    placed.push_back(pending.entry);
-  }
-  return changes;
+// The same for a region written from its file's bytes, whose chunks were looked at beforehand: the chunks
+// placed.
+std::vector<TempEntry> PlaceChecked(const std::vector<PendingChunk>& chunks,
+                                    const std::vector<std::optional<std::size_t>>& unfitUnits) {
+  std::vector<TempEntry> placed;
+  for (std::size_t i = 0; i < chunks.size(); ++i)
+    if (FitsRegionFile(chunks[i], unfitUnits[i])) placed.push_back(chunks[i].entry);
+  return placed;
 }
 
 void ForgetWritten(const std::vector<TempEntry>& written) {
@@ -133,19 +143,38 @@ struct RegionWrite {
   std::string bytes;
 };
 
-// The file of a cached region; false (logged) when its entries cannot make one.
-bool EncodeRegionForWrite(const std::string& region, const std::vector<ChunkDataString>& entries, RegionWrite& write) {
+// The write of a cached region from its encoded entries; false (logged) when they made no file.
+bool TakeEncodedRegion(const std::string& region, RegionEncodeResult encoded, RegionWrite& write) {
   const std::optional<Index> index = Index::FromString(region);
   if (!index) return false;
   write.region = region;
   write.path = ChunkDataFiles::RegionFilePath(*index);
-  RegionEncodeResult encoded = EncodeRegionFile(entries);
   if (!encoded.ok) {
     rt::Log::Error("Voxaria: The region file {} is not written: {}.", write.path, encoded.error);
     return false;
   }
   write.bytes = std::move(encoded.bytes);
   return true;
+}
+
+// The files of every cached region, encoded at once on the pool's threads and this one, by region text.
+// The regions' entries stay as they are while this call waits, and each file is encoded on its own.
+std::map<std::string, RegionWrite> EncodeCachedRegions(bool& allWritten) {
+  const auto& cached = ChunkDataFiles::LoadedRegions.get();
+  std::vector<const std::vector<ChunkDataString>*> entries;
+  for (const auto& [region, regionEntries] : cached) entries.push_back(&regionEntries);
+  std::vector<RegionEncodeResult> encoded(entries.size());
+  rt::ParallelFor(Pool(), entries.size(), [&](std::size_t i) { encoded[i] = EncodeRegionFile(*entries[i]); });
+  std::map<std::string, RegionWrite> writes;
+  std::size_t i = 0;
+  for (const auto& [region, regionEntries] : cached) {
+    RegionWrite write;
+    if (TakeEncodedRegion(region, std::move(encoded[i++]), write))
+      writes[region] = std::move(write);
+    else
+      allWritten = false;
+  }
+  return writes;
 }
 
 void LogRegionNotWritten(const RegionWrite& write, const std::string& error) {
@@ -222,15 +251,20 @@ bool ChunkDataFiles::LoadStoredVoxels(Chunk& chunk) {
 }
 
 void ChunkDataFiles::SaveData() {
+  if (const Chunk* chunk = ChunkToSave()) StoreChunkData(chunk->ChunkIndex, CompressData(*chunk));
+}
+
+const Chunk* ChunkDataFiles::ChunkToSave() const {
   const Chunk* chunk = GetComponent<Chunk>();
   if (!chunk) {
     rt::Log::Error("Voxaria: ChunkDataFiles on {} has no chunk beside it; nothing is saved.", object().name);
-    return;
+    return nullptr;
   }
-  // A chunk made only as a neighbour holds zeros, not the world: saving it would erase its stored data.
-  if (!chunk->VoxelsDone) return;
-  StoreChunkData(chunk->ChunkIndex, CompressData(*chunk));
+  return HoldsVoxelsToSave(*chunk) ? chunk : nullptr;
 }
+
+// A chunk made only as a neighbour holds zeros, not the world: saving it would erase its stored data.
+bool ChunkDataFiles::HoldsVoxelsToSave(const Chunk& chunk) { return chunk.VoxelsDone; }
 
 // ---- the chunk data string of a chunk ----
 
@@ -267,18 +301,24 @@ const std::vector<ChunkDataString>* ChunkDataFiles::GetRegionData(const Index& r
 bool ChunkDataFiles::LoadRegion(const Index& region) { return ReadRegion(region) == RegionRead::Cached; }
 
 ChunkDataFiles::RegionRead ChunkDataFiles::ReadRegionBytes(const Index& region, std::string& bytes) {
-  const std::string path = RegionFilePath(region);
-  rt::files::ReadResult file = rt::files::ReadWholeFile(path, LargestRegionFileBytes(Engine::ChunkSideLength));
+  rt::files::ReadResult file = rt::files::ReadWholeFile(RegionFilePath(region), LargestRegionFileBytes());
+  const RegionRead status = OutcomeOfRead(region, file);
+  if (status == RegionRead::Cached) bytes = std::move(file.bytes);
+  return status;
+}
+
+ChunkDataFiles::RegionRead ChunkDataFiles::OutcomeOfRead(const Index& region, const rt::files::ReadResult& file) {
   if (file.status == rt::files::ReadStatus::Missing) return RegionRead::Missing;
-  if (file.status == rt::files::ReadStatus::Unreadable) {
-    rt::Log::Error(
-        "Voxaria: Cannot read the region file {}: {}. Its chunks are generated for now, and the file is left as it is.",
-        path, file.error);
-    UnreadableRegions->insert(region.ToString());
-    return RegionRead::Unreadable;
-  }
-  bytes = std::move(file.bytes);
-  return RegionRead::Cached;
+  if (file.status == rt::files::ReadStatus::Ok) return RegionRead::Cached;
+  rt::Log::Error(
+      "Voxaria: Cannot read the region file {}: {}. Its chunks are generated for now, and the file is left as it is.",
+      RegionFilePath(region), file.error);
+  UnreadableRegions->insert(region.ToString());
+  return RegionRead::Unreadable;
+}
+
+std::uint64_t ChunkDataFiles::LargestRegionFileBytes() {
+  return Voxaria::LargestRegionFileBytes(Engine::ChunkSideLength);
 }
 
 void ChunkDataFiles::MarkRegionDamaged(const Index& region, const std::string& error) {
@@ -340,7 +380,7 @@ bool ChunkDataFiles::WriteRegionFile(const std::string& region) {
     return false;
   }
   RegionWrite write;
-  if (!EncodeRegionForWrite(region, it->second, write)) return false;
+  if (!TakeEncodedRegion(region, EncodeRegionFile(it->second), write)) return false;
   std::string error;
   if (!rt::files::WriteWholeFileAtomic(write.path, write.bytes, &error)) {
     LogRegionNotWritten(write, error);
@@ -367,17 +407,68 @@ bool ChunkDataFiles::PrepareRegionForWrite(const Index& region, std::size_t pend
 }
 
 // A region no chunk has read since the last write is written from its file's bytes: only the changed
-// entries are encoded, the others keep their bytes, and nothing is cached. NoFile: the caller makes the
-// file as for any new region.
-ChunkDataFiles::Splice ChunkDataFiles::SpliceRegion(const Index& region, std::span<const RegionEntryChange> changes,
+// entries are encoded, the others keep their bytes, and nothing is cached. The read and the splice touch
+// only their job, so the regions of a save are spliced at once on the pool's threads and this one.
+struct RegionSplice {
+  std::string path;
+  std::vector<RegionEntryChange> saved;  // every saved chunk of the region: views into TempChunkData
+  bool unreadable = false;               // known since an earlier read: neither read nor written
+  // Per saved chunk, the first unit of its string a file cannot carry: such chunks are left out.
+  std::vector<std::optional<std::size_t>> unfitUnits;
+  rt::files::ReadResult file;  // the bytes go once spliced
+  RegionSpliceResult spliced;
+
+  void Run(std::uint64_t largestFile) {
+    std::vector<RegionEntryChange> changes;
+    for (const RegionEntryChange& chunk : saved) {
+      unfitUnits.push_back(FindUnitUnfitForRegion(chunk.data));
+      if (!unfitUnits.back()) changes.push_back(chunk);
+    }
+    if (unreadable) return;
+    file = rt::files::ReadWholeFile(path, largestFile);
+    if (file.status != rt::files::ReadStatus::Ok) return;
+    try {
+      spliced = SpliceRegionFile(file.bytes, changes);
+    } catch (const std::bad_alloc&) {
+      spliced = {};
+      spliced.read.error = "there is not enough memory to decode it";
+    }
+    file.bytes = {};
+  }
+};
+
+namespace {
+
+// The regions with saved chunks that are not cached, by region text, read and spliced; `unreadable`
+// holds the regions known to be unreadable, which are left alone.
+std::map<std::string, RegionSplice> SpliceUncachedRegions(
+    const std::map<std::string, std::vector<PendingChunk>>& pending, const std::set<std::string>& unreadable,
+    std::uint64_t largestFile) {
+  std::map<std::string, RegionSplice> splices;
+  std::vector<RegionSplice*> toRun;
+  for (const auto& [region, chunks] : pending) {
+    if (ChunkDataFiles::LoadedRegions->contains(region)) continue;
+    RegionSplice& splice = splices[region];
+    splice.path = ChunkDataFiles::RegionFilePath(GetRegionIndex(chunks.front().chunk));
+    for (const PendingChunk& chunk : chunks) splice.saved.push_back({GetChunkSlot(chunk.chunk), chunk.entry->second});
+    splice.unreadable = unreadable.contains(region);
+    toRun.push_back(&splice);
+  }
+  rt::ParallelFor(Pool(), toRun.size(), [&](std::size_t i) { toRun[i]->Run(largestFile); });
+  return splices;
+}
+
+}  // namespace
+
+// NoFile: the caller makes the file as for any new region.
+ChunkDataFiles::Splice ChunkDataFiles::FinishSplice(const Index& region, RegionSplice& splice,
                                                     std::size_t pendingChunks, std::string& bytes) {
   constexpr std::string_view kUnread = "is not rewritten because it could not be read";
-  if (UnreadableRegions->contains(region.ToString())) {
+  if (splice.unreadable) {
     LogRegionKept(region, pendingChunks, kUnread);
     return Splice::Failed;
   }
-  std::string old;
-  switch (ReadRegionBytes(region, old)) {
+  switch (OutcomeOfRead(region, splice.file)) {
     case RegionRead::Missing:
       return Splice::NoFile;
     case RegionRead::Unreadable:
@@ -386,44 +477,42 @@ ChunkDataFiles::Splice ChunkDataFiles::SpliceRegion(const Index& region, std::sp
     case RegionRead::Cached:
       break;
   }
-  RegionSpliceResult spliced;
-  try {
-    spliced = SpliceRegionFile(old, changes);
-  } catch (const std::bad_alloc&) {
-    spliced.read.error = "there is not enough memory to decode it";
-  }
-  if (!spliced.read.ok) {
-    MarkRegionDamaged(region, spliced.read.error);
+  if (!splice.spliced.read.ok) {
+    MarkRegionDamaged(region, splice.spliced.read.error);
     LogRegionKept(region, pendingChunks, kUnread);
     return Splice::Failed;
   }
-  WarnOfEntryCount(region, spliced.read);
-  if (!spliced.written.ok) {
-    rt::Log::Error("Voxaria: The region file {} is not written: {}.", RegionFilePath(region), spliced.written.error);
+  WarnOfEntryCount(region, splice.spliced.read);
+  if (!splice.spliced.written.ok) {
+    rt::Log::Error("Voxaria: The region file {} is not written: {}.", RegionFilePath(region),
+                   splice.spliced.written.error);
     return Splice::Failed;
   }
-  bytes = std::move(spliced.written.bytes);
+  bytes = std::move(splice.spliced.written.bytes);
   return Splice::Made;
 }
 
 bool ChunkDataFiles::WriteLoadedChunks() {
   bool allWritten = true;
+  const std::map<std::string, std::vector<PendingChunk>> pending = PendingByRegion();
   std::map<std::string, std::vector<TempEntry>> placedByRegion;
-  std::map<std::string, RegionWrite> writes;  // by region text: the same order on every run
-  for (const auto& [region, chunks] : PendingByRegion()) {
+  std::map<std::string, RegionSplice> splices =
+      SpliceUncachedRegions(pending, UnreadableRegions.get(), LargestRegionFileBytes());
+  std::map<std::string, RegionWrite> uncached;  // by region text: the same order on every run
+  for (const auto& [region, chunks] : pending) {
     const Index index = GetRegionIndex(chunks.front().chunk);
     std::vector<TempEntry>& placed = placedByRegion[region];
-    if (!LoadedRegions->contains(region)) {
-      const std::vector<RegionEntryChange> changes = ChangesFor(chunks, placed);
+    if (const auto splice = splices.find(region); splice != splices.end()) {
+      placed = PlaceChecked(chunks, splice->second.unfitUnits);
       std::string bytes;
-      const Splice splice = SpliceRegion(index, changes, chunks.size(), bytes);
-      if (splice == Splice::Made) {
-        writes[region] = RegionWrite{region, RegionFilePath(index), std::move(bytes)};
+      const Splice outcome = FinishSplice(index, splice->second, chunks.size(), bytes);
+      if (outcome == Splice::Made) {
+        uncached[region] = RegionWrite{region, RegionFilePath(index), std::move(bytes)};
         allWritten = allWritten && placed.size() == chunks.size();
         continue;
       }
       placed.clear();
-      if (splice == Splice::Failed) {
+      if (outcome == Splice::Failed) {
         allWritten = false;
         continue;
       }
@@ -436,13 +525,8 @@ bool ChunkDataFiles::WriteLoadedChunks() {
     allWritten = allWritten && placed.size() == chunks.size();
   }
   // Every cached region is written back, also those that were only read.
-  for (const auto& [region, entries] : LoadedRegions.get()) {
-    RegionWrite write;
-    if (EncodeRegionForWrite(region, entries, write))
-      writes[region] = std::move(write);
-    else
-      allWritten = false;
-  }
+  std::map<std::string, RegionWrite> writes = EncodeCachedRegions(allWritten);
+  writes.merge(uncached);
   std::vector<RegionWrite> batch;
   batch.reserve(writes.size());
   for (auto& [region, write] : writes) batch.push_back(std::move(write));
@@ -490,9 +574,27 @@ void ChunkDataFiles::SaveAllChunksInstant() {
     rt::Log::Warning(kSavingDisabled);
     return;
   }
-  for (const rt::Handle<Chunk>& handle : RegisteredChunks())
-    if (const Chunk* chunk = handle.get()) SaveChunk(*chunk);
+  SaveChunksAtOnce(RegisteredChunks());
   LogSaveResult(WriteLoadedChunks(), "Voxaria: World saved successfully. (Instant)");
+}
+
+// What SaveData does for each chunk, with the strings made on the pool's threads: they read only the
+// voxels, which nothing changes while this call waits for them. This thread stores them in the chunks'
+// order as they come.
+void ChunkDataFiles::SaveChunksAtOnce(const std::vector<rt::Handle<Chunk>>& chunks) {
+  std::vector<const Chunk*> saved;
+  std::vector<std::span<const std::uint16_t>> voxels;
+  for (const rt::Handle<Chunk>& handle : chunks) {
+    const Chunk* chunk = handle.get();
+    if (chunk && FilesOf(*chunk) && HoldsVoxelsToSave(*chunk)) {
+      saved.push_back(chunk);
+      voxels.push_back(chunk->VoxelData());
+    }
+  }
+  std::vector<ChunkDataString> strings(saved.size());
+  rt::ParallelForInOrder(
+      Pool(), saved.size(), [&](std::size_t i) { strings[i] = CompressVoxels(voxels[i]); },
+      [&](std::size_t i) { StoreChunkData(saved[i]->ChunkIndex, std::move(strings[i])); });
 }
 
 }  // namespace Voxaria

@@ -14,6 +14,10 @@
 // that exists but cannot be read or decoded is never replaced: its chunks are generated for the session
 // and whatever was saved for them stays in TempChunkData, so the next save tries again.
 //
+// The work that turns data into data (chunk strings in the instant save, region files in every write) is
+// spread over the pool's threads while the main thread takes its share and waits (rt::ParallelFor); what
+// touches the caches, the log or the engine stays on the main thread, in the same order as ever.
+//
 // Contents:
 //   statics (the caches)
 //   a chunk's own data (LoadData, SaveData)
@@ -25,6 +29,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <span>
@@ -36,6 +41,7 @@
 #include "core/index.h"
 #include "persistence/chunk_data_string.h"
 #include "persistence/region_file.h"
+#include "runtime/files/files.h"
 #include "runtime/loop/per_runtime.h"
 #include "runtime/object/object.h"
 #include "runtime/tasks/task.h"
@@ -43,6 +49,7 @@
 namespace Voxaria {
 
 class Chunk;
+struct RegionSplice;  // chunk_data_files.cpp: a region's new file made from its old one's bytes
 
 class ChunkDataFiles : public ChunkStorage {
  public:
@@ -104,17 +111,26 @@ class ChunkDataFiles : public ChunkStorage {
   static void SaveAllChunksInstant();
 
  private:
+  // The chunk beside this component when SaveData stores its voxels; null otherwise (logged when there is
+  // no chunk beside it).
+  const Chunk* ChunkToSave() const;
+  static bool HoldsVoxelsToSave(const Chunk& chunk);
+  static void SaveChunksAtOnce(const std::vector<rt::Handle<Chunk>>& chunks);
   static bool LoadStoredVoxels(Chunk& chunk);
   enum class RegionRead { Cached, Missing, Unreadable };
   static RegionRead ReadRegion(const Index& region);
   // The bytes of the region's file; Unreadable is logged, and the region then counts as unreadable.
   static RegionRead ReadRegionBytes(const Index& region, std::string& bytes);
+  // What a read of the region's file means for it; Unreadable is logged, and the region then counts as
+  // unreadable.
+  static RegionRead OutcomeOfRead(const Index& region, const rt::files::ReadResult& file);
+  static std::uint64_t LargestRegionFileBytes();
   static void MarkRegionDamaged(const Index& region, const std::string& error);
   static bool PrepareRegionForWrite(const Index& region, std::size_t pendingChunks);
-  // Writing a region that is not cached: its new file from the old one's bytes (SpliceRegionFile).
+  // Writing a region that is not cached: its new file from the old one's bytes (SpliceRegionFile), read
+  // and spliced beforehand; this reports what went wrong.
   enum class Splice { Made, NoFile, Failed };
-  static Splice SpliceRegion(const Index& region, std::span<const RegionEntryChange> changes, std::size_t pendingChunks,
-                             std::string& bytes);
+  static Splice FinishSplice(const Index& region, RegionSplice& splice, std::size_t pendingChunks, std::string& bytes);
   // Regions whose file exists but could not be read or decoded since the last write: asked once, not
   // once per chunk, and never created or written over.
   static inline rt::PerRuntime<std::set<std::string>> UnreadableRegions;

@@ -452,6 +452,35 @@ TEST_F(ChunkDataFilesTest, ARegionThatCannotBeWrittenKeepsItsChunksWhileTheOther
   }
 }
 
+// Its neighbours in the same file are written all the same, whether the region is cached when the save
+// writes (its entries encoded) or not (its file spliced from the bytes on disk).
+class UnfitChunkBesideOthers : public ChunkDataFilesTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(UnfitChunkBesideOthers, OnlyThatChunkKeepsItsEarlierEntry) {
+  const bool regionCached = GetParam();
+  std::vector<Chunk*> chunks;
+  for (int x = 0; x < 4; ++x) chunks.push_back(&world.SpawnFilled({x, 0, 0}));
+  for (Chunk* chunk : chunks) FilesOf(*chunk).SaveData();
+  ASSERT_TRUE(ChunkDataFiles::WriteLoadedChunks());
+  const ChunkDataString unfitsEarlier = Units(*chunks[1]);
+
+  for (Chunk* chunk : chunks) chunk->SetVoxel(0, 12, 0, 2, false);
+  chunks[1]->SetVoxel(1, 12, 0, 0xDFFF, false);  // a block id that has no UTF-8 form
+  for (Chunk* chunk : chunks) FilesOf(*chunk).SaveData();
+  if (regionCached) {
+    ASSERT_NE(ChunkDataFiles::GetRegionData({0, 0, 0}), nullptr);
+  }
+  EXPECT_FALSE(ChunkDataFiles::WriteLoadedChunks());
+  EXPECT_EQ(Errors(), 1);
+  ASSERT_EQ(Pending(), 1u);
+  EXPECT_TRUE(ChunkDataFiles::TempChunkData->contains("1,0,0"));
+  ChunkDataFiles::TempChunkData->clear();
+  for (std::size_t i = 0; i < chunks.size(); ++i)
+    EXPECT_EQ(ChunkDataFiles::GetChunkData(chunks[i]->ChunkIndex), i == 1 ? unfitsEarlier : Units(*chunks[i])) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(CachedOrSpliced, UnfitChunkBesideOthers, testing::Bool());
+
 TEST_F(ChunkDataFilesTest, AChunkTheFileFormCannotCarryKeepsTheSlotsEarlierEntry) {
   Chunk& chunk = world.SpawnFilled({0, 0, 0});
   FilesOf(chunk).SaveData();

@@ -278,6 +278,32 @@ TEST_F(WorldSaveTest, ARemovedChunkKeepsItsEditsForTheNextSave) {
   EXPECT_EQ(Errors(), 0);
 }
 
+// ---- the instant save's work spread over the pool ----
+
+// Chunk strings and region files are made on the pool's threads; what lands on disk must be what one
+// thread would have written, whether a region's file is new, spliced from the file on disk, or written
+// from the cached region. Named for the thread-sanitizer run.
+class AsyncInstantSave : public WorldSaveTest {};
+
+TEST_F(AsyncInstantSave, EveryChunkOfEveryRegionLandsAsItIs) {
+  StartWorld();
+  std::vector<Chunk*> chunks;
+  for (int z = -2; z < 2; ++z)
+    for (int y = -2; y < 2; ++y)
+      for (int x = -2; x < 2; ++x) chunks.push_back(&world->SpawnFilled({x, y, z}));  // 8 regions
+  const auto editEach = [&](std::uint16_t id) {
+    for (std::size_t i = 0; i < chunks.size(); ++i) chunks[i]->SetVoxel(int(i % 16), 12, int(i / 16), id, false);
+  };
+  editEach(2);
+  Engine::SaveWorldInstant();  // every file new
+  editEach(6);
+  ASSERT_FALSE(ChunkDataFiles::GetChunkData({1, 1, 1}).empty());  // caches region 0,0,0; the others splice
+  Engine::SaveWorldInstant();
+  EXPECT_EQ(Errors(), 0);
+  EXPECT_EQ(Pending(), 0u);
+  for (const Chunk* chunk : chunks) EXPECT_TRUE(OnDisk(*chunk)) << chunk->ChunkIndex.ToString();
+}
+
 // ---- a restart ----
 
 // Two runs of the game, one after the other, on the same data folder: the first edits and saves, the

@@ -3,6 +3,7 @@
 // pool; the CI runs them under ThreadSanitizer as well.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "runtime/async/async_semaphore.h"
+#include "runtime/async/parallel_for.h"
 #include "runtime/async/run_on_pool.h"
 #include "runtime/async_gate.h"
 #include "runtime/platform/device.h"
@@ -262,6 +264,98 @@ TEST(AsyncShutdown, ShutdownWaitsForTheRunningJobAndDropsTheQueuedOnes) {
   EXPECT_FALSE(secondEnded);
   EXPECT_FALSE(firstResumed);
   EXPECT_EQ(live, 0);
+}
+
+// ---- a loop spread over the pool ----
+
+TEST(AsyncParallelFor, EveryItemRunsOnceWhateverThePoolSize) {
+  for (const int threads : {1, 4, 16}) {
+    rt::ThreadPool pool(threads);
+    for (const std::size_t count : {std::size_t(0), std::size_t(1), std::size_t(3), std::size_t(1000)}) {
+      std::vector<std::atomic<int>> runs(count);
+      rt::ParallelFor(pool, count, [&](std::size_t i) { runs[i].fetch_add(1); });
+      for (std::size_t i = 0; i < count; ++i)
+        ASSERT_EQ(runs[i].load(), 1) << "item " << i << " of " << count << " with " << threads << " threads";
+    }
+  }
+}
+
+TEST(AsyncParallelFor, TheCallerRunsTheItemsItselfWhenThePoolIsBusyOrStopped) {
+  rt::ThreadPool busy(2);
+  Gate gate;
+  for (int i = 0; i < 2; ++i) busy.Submit([&gate] { gate.Pass(); });
+  ASSERT_TRUE(gate.AwaitArrivals(2));
+  rt::ThreadPool stopped(2);
+  stopped.Shutdown();
+  for (rt::ThreadPool* pool : {&busy, &stopped}) {
+    std::vector<std::thread::id> ranOn(50);
+    rt::ParallelFor(*pool, ranOn.size(), [&](std::size_t i) { ranOn[i] = std::this_thread::get_id(); });
+    for (const std::thread::id id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
+  }
+  gate.Open();
+}
+
+TEST(AsyncParallelFor, AnItemsExceptionComesBackOnceEveryOtherItemHasRun) {
+  rt::ThreadPool pool(4);
+  std::atomic<int> ran{0};
+  const auto loop = [&] {
+    rt::ParallelFor(pool, 200, [&](std::size_t i) {
+      if (i == 17) throw std::runtime_error("item 17 failed");
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+      ran.fetch_add(1);
+    });
+  };
+  EXPECT_THROW(loop(), std::runtime_error);
+  EXPECT_EQ(ran.load(), 199);
+}
+
+TEST(AsyncParallelFor, InOrderTheCallerTakesEachItemOnceItIsMadeAndInOrder) {
+  rt::ThreadPool pool(8);
+  std::vector<int> made(500, 0);
+  std::vector<std::size_t> taken;
+  bool takenOnTheCaller = true;
+  const std::thread::id caller = std::this_thread::get_id();
+  rt::ParallelForInOrder(
+      pool, made.size(),
+      [&](std::size_t i) {
+        if (i % 7 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));  // uneven items
+        made[i] = int(i) + 1;
+      },
+      [&](std::size_t i) {
+        takenOnTheCaller = takenOnTheCaller && std::this_thread::get_id() == caller;
+        if (made[i] == int(i) + 1) taken.push_back(i);
+      });
+  std::vector<std::size_t> expected(made.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = i;
+  EXPECT_EQ(taken, expected);
+  EXPECT_TRUE(takenOnTheCaller);
+}
+
+TEST(AsyncParallelFor, InOrderAFailedItemIsNotTakenAndAFailedTakeStopsTheTaking) {
+  rt::ThreadPool pool(4);
+  std::vector<std::size_t> taken;
+  std::atomic<int> made{0};
+  const auto makeFailingAt = [&](std::size_t bad) {
+    return [&made, bad](std::size_t i) {
+      if (i == bad) throw std::runtime_error("cannot make it");
+      made.fetch_add(1);
+    };
+  };
+  EXPECT_THROW(rt::ParallelForInOrder(pool, 20, makeFailingAt(5), [&](std::size_t i) { taken.push_back(i); }),
+               std::runtime_error);
+  EXPECT_EQ(made.load(), 19);
+  EXPECT_EQ(taken.size(), 19u);
+  EXPECT_EQ(std::count(taken.begin(), taken.end(), 5), 0);
+
+  taken.clear();
+  made = 0;
+  const auto take = [&](std::size_t i) {
+    if (i == 3) throw std::logic_error("cannot take it");
+    taken.push_back(i);
+  };
+  EXPECT_THROW(rt::ParallelForInOrder(pool, 20, makeFailingAt(99), take), std::logic_error);
+  EXPECT_EQ(made.load(), 20) << "every item is still made before the call returns";
+  EXPECT_EQ(taken, (std::vector<std::size_t>{0, 1, 2}));
 }
 
 // ---- the dispatcher ----

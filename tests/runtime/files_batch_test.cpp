@@ -2,7 +2,10 @@
 // that cannot be written neither stops the others nor leaves anything behind.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/files/files.h"
@@ -66,6 +69,30 @@ TEST(WriteWholeFilesAtomic, AFileThatCannotBeWrittenIsReportedAloneAndKept) {
   EXPECT_EQ(ReadFile(folder / "a file"), "kept too");
   EXPECT_EQ(CountEntries(folder.path()), 4) << "a temporary file was left behind";
 }
+
+#if defined(__linux__)
+int OpenDescriptors() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// The files a batch replaces are held open across its renames and let go afterwards, on a thread of
+// their own: none may stay open.
+TEST(WriteWholeFilesAtomic, TheReplacedFilesAreLetGoAfterwards) {
+  TempFolder folder;
+  const std::vector<FileToWrite> files = {{folder / "a", "first"}, {folder / "b", "second"}};
+  ASSERT_EQ(WriteWholeFilesAtomic(files), std::vector<std::string>(2));
+  const int before = OpenDescriptors();
+  for (int round = 0; round < 40; ++round) ASSERT_EQ(WriteWholeFilesAtomic(files), std::vector<std::string>(2));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (OpenDescriptors() > before && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_LE(OpenDescriptors(), before);
+  EXPECT_EQ(ReadFile(folder / "a"), "first");
+  EXPECT_EQ(CountEntries(folder.path()), 2);
+}
+#endif
 
 TEST(WriteWholeFilesAtomic, NothingToWriteIsNoError) { EXPECT_TRUE(WriteWholeFilesAtomic({}).empty()); }
 

@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "runtime/text/parse.h"
@@ -279,6 +280,40 @@ int WriteTemporaryFile(const FileToWrite& file, fs::path& temporary, std::string
   return fd;
 }
 
+// The files a batch's renames replace. Renaming over a file that nothing else holds frees it within the
+// rename, and freeing a file's blocks is a good part of a save's time. Held open across the renames, the
+// old files are freed when they are let go, which a thread of its own does once the batch is on disk;
+// what the batch wrote is not touched by it.
+class ReplacedFiles {
+ public:
+  ReplacedFiles() = default;
+  ReplacedFiles(const ReplacedFiles&) = delete;
+  ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+  ~ReplacedFiles() {
+    if (held_.empty()) return;
+    try {
+      std::thread([held = held_] { LetGo(held); }).detach();
+    } catch (const std::exception&) {
+      LetGo(held_);  // no thread to spare: the batch pays for the freeing itself
+    }
+  }
+
+  // Only a reference to the file, not an open for reading: it needs no permission and never blocks.
+  void HoldBeforeReplacing(const fs::path& path) {
+#if defined(O_PATH)
+    if (const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW); fd >= 0) held_.push_back(fd);
+#else
+    (void)path;
+#endif
+  }
+
+ private:
+  static void LetGo(const std::vector<int>& held) {
+    for (const int fd : held) ::close(fd);
+  }
+  std::vector<int> held_;
+};
+
 // Flushes and closes a written temporary file; on failure removes it and sets *error.
 void FlushTemporaryFile(const FileToWrite& file, const fs::path& temporary, FileDescriptor& fd, std::string* error) {
   int e = ::fsync(fd.get()) != 0 ? errno : 0;
@@ -311,8 +346,10 @@ std::vector<std::string> WriteWholeFilesAtomic(std::span<const FileToWrite> file
   }
   // Only now, with every file's data on the disk, does any file replace its old content.
   std::set<fs::path> folders;
+  ReplacedFiles replaced;
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!errors[i].empty()) continue;
+    replaced.HoldBeforeReplacing(files[i].path);
     if (::rename(temporaries[i].c_str(), files[i].path.c_str()) != 0) {
       const int e = errno;
       ::unlink(temporaries[i].c_str());
