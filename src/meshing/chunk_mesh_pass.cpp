@@ -376,6 +376,13 @@ struct VoxelPass {
   // Every row of layer y is the same: one id fills the layer and every end plane.
   bool SameAcross(int y) const { return endsKnown && y >= 0 && y < side && layerCodes[std::size_t(y)] != kUnknownCode; }
 
+  // Every row of layer y (from -1 to side) is the same: a layer the same across, or a layer in a
+  // neighbour that is not loaded.
+  bool RowsAlike(int y) const {
+    if (y >= 0 && y < side) return SameAcross(y);
+    return !neighbours[std::size_t(y < 0 ? Direction::down : Direction::up)].ids;
+  }
+
   // A layer that may hold a cube or a voxel to visit.
   bool Live(int y) const {
     const std::uint8_t layer = layerCodes[std::size_t(y)];
@@ -442,20 +449,26 @@ struct VoxelPass {
     }
   }
 
-  // The voxels z0 .. z0 + n - 1 of a line into bits 1..n, one run of equal ids at a time.
+  // The voxels z0 .. z0 + n - 1 of a line into bits 1..n. A line mostly holds one id (the ground's top,
+  // a trunk through the leaves): the voxels of the first one are found without a branch and painted at
+  // once, the others one run of equal ids at a time.
   void PaintLine(RowBits& row, const Line& line, int z0, int n) {
     if (!line.ids) return Paint(row, unloadedCode, BitRun(1, n));
     const std::uint16_t* ids = line.ids + std::ptrdiff_t(z0) * line.stride;
-    std::uint16_t runId = ids[0];
-    int runStart = 0;
-    for (int i = 1; i < n; ++i) {
-      const std::uint16_t id = ids[std::ptrdiff_t(i) * line.stride];
-      if (id == runId) continue;
-      Paint(row, CodeOf(runId), BitRun(1 + runStart, i - runStart));
-      runId = id;
-      runStart = i;
+    const auto id = [&](int bit) { return ids[std::ptrdiff_t(bit - 1) * line.stride]; };
+    const std::uint16_t first = ids[0];
+    std::uint64_t same = 0;
+    for (int bit = 1; bit <= n; ++bit) same |= std::uint64_t(id(bit) == first) << bit;
+    Paint(row, CodeOf(first), same);
+    for (std::uint64_t rest = BitRun(1, n) & ~same; rest != 0;) {
+      const int start = std::countr_zero(rest);
+      const std::uint16_t runId = id(start);
+      int end = start + 1;
+      while (end <= n && ((rest >> end) & 1) != 0 && id(end) == runId) ++end;
+      const std::uint64_t run = BitRun(start, end - start);
+      Paint(row, CodeOf(runId), run);
+      rest &= ~run;
     }
-    Paint(row, CodeOf(runId), BitRun(1 + runStart, n - runStart));
   }
 
   void Paint(RowBits& row, std::uint8_t code, std::uint64_t bits) const {
@@ -501,7 +514,7 @@ struct VoxelPass {
       const std::uint64_t inBound = BitRun(1, std::clamp(bound - SegmentStart(k), 0, SegmentSize(k)));
       for (int y = 0; y < bound; ++y) {
         if (!Live(y)) continue;
-        const bool stacked = SameAcross(y - 1) && SameAcross(y) && SameAcross(y + 1);
+        const bool stacked = RowsAlike(y - 1) && SameAcross(y) && RowsAlike(y + 1);
         for (int x = 0; x < bound; ++x)
           pending[PendingIndex(x, y, k)] = stacked && x >= 2 && x < side - 1
                                                ? pending[PendingIndex(1, y, k)]
