@@ -515,12 +515,22 @@ struct VoxelPass {
       for (int y = 0; y < bound; ++y) {
         if (!Live(y)) continue;
         const bool stacked = RowsAlike(y - 1) && SameAcross(y) && RowsAlike(y + 1);
-        for (int x = 0; x < bound; ++x)
-          pending[PendingIndex(x, y, k)] = stacked && x >= 2 && x < side - 1
-                                               ? pending[PendingIndex(1, y, k)]
-                                               : (Row(x, y, k).visit | AnyFaceShown(x, y, k)) & inBound;
+        if (!stacked) {
+          for (int x = 0; x < bound; ++x) MarkPending(x, y, k, inBound);
+          continue;
+        }
+        for (int x = 0; x < std::min(bound, 2); ++x) MarkPending(x, y, k, inBound);
+        // Buried ground leaves the inner rows as they are: nothing to visit.
+        const int innerEnd = std::min(bound, side - 1);
+        if (const std::uint64_t inner = innerEnd > 2 ? pending[PendingIndex(1, y, k)] : 0)
+          for (int x = 2; x < innerEnd; ++x) pending[PendingIndex(x, y, k)] = inner;
+        for (int x = std::max(2, side - 1); x < bound; ++x) MarkPending(x, y, k, inBound);
       }
     }
+  }
+
+  void MarkPending(int x, int y, int k, std::uint64_t inBound) {
+    pending[PendingIndex(x, y, k)] = (Row(x, y, k).visit | AnyFaceShown(x, y, k)) & inBound;
   }
 
   // The ids are read first, all together, so that their loads overlap instead of each waiting in turn.
