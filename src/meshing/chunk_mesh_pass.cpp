@@ -164,6 +164,7 @@ struct VoxelPass {
         endCodes(scratch.endCodes),
         endBits(scratch.endBits),
         layerCodes(scratch.layerCodes),
+        sharedRows(scratch.sharedRows),
         pending(scratch.pending) {}
 
   BlockFaceTable& table;
@@ -189,8 +190,10 @@ struct VoxelPass {
   std::vector<std::uint8_t>& endCodes;
   std::vector<RowBits>& endBits;
   std::vector<std::uint8_t>& layerCodes;  // per y, the code of the layer when it holds one id
-  bool endsKnown = false;                 // every end plane holds one id: the end bits are the same for all rows
-  std::vector<std::uint64_t>& pending;    // per segment of the chunk's rows, the voxels to visit
+  std::vector<std::size_t>& sharedRows;
+  std::array<bool, 2> missingBeside{};
+  bool endsKnown = false;               // every end plane holds one id: the end bits are the same for all rows
+  std::vector<std::uint64_t>& pending;  // per segment of the chunk's rows, the voxels to visit
   std::uint16_t lastId = 0;
   const BlockFaces* lastBlock = nullptr;
 
@@ -307,15 +310,26 @@ struct VoxelPass {
 
   // The row at (x, y), inside the chunk or one step outside it in x or y (not both).
   const RowBits& Row(int x, int y, int k) const {
-    const bool insideX = x >= 0 && x < side;
-    const bool insideY = y >= 0 && y < side;
-    std::size_t at = std::size_t((x + 1) * stepX + (y + 1) * stepY + k);
-    if (insideX && insideY) {
-      if (SameAcross(y)) at = GridSize() + std::size_t(y * segments + k);
-    } else if (!neighbours[std::size_t(BesideTowards(x, y))].ids) {
-      at = GridSize() + std::size_t(side * segments + k);
-    }
-    return rows[at];
+    std::size_t shared = kOwnRows;
+    if (x >= 0 && x < side)
+      shared = sharedRows[std::size_t(y + 1)];
+    else
+      shared = missingBeside[x < 0 ? 0 : 1] ? MissingStart() : kOwnRows;
+    if (shared != kOwnRows) return rows[shared + std::size_t(k)];
+    return rows[std::size_t((x + 1) * stepX + (y + 1) * stepY + k)];
+  }
+  std::size_t MissingStart() const { return GridSize() + std::size_t(side * segments); }
+
+  // Per layer y from -1 to side (at y + 1), where the one row that stands for all its rows inside the
+  // chunk in x starts, or kOwnRows; and whether the neighbours left and right are missing.
+  static constexpr std::size_t kOwnRows = ~std::size_t(0);
+  void FindSharedRows() {
+    sharedRows.assign(std::size_t(side + 2), kOwnRows);
+    for (int y = 0; y < side; ++y)
+      if (SameAcross(y)) sharedRows[std::size_t(y + 1)] = GridSize() + std::size_t(y * segments);
+    if (!neighbours[std::size_t(Direction::down)].ids) sharedRows.front() = MissingStart();
+    if (!neighbours[std::size_t(Direction::up)].ids) sharedRows.back() = MissingStart();
+    missingBeside = {!neighbours[std::size_t(Direction::left)].ids, !neighbours[std::size_t(Direction::right)].ids};
   }
 
   // The neighbour that holds a row one step outside the chunk at (x, y), for x or y (not both) outside.
@@ -343,6 +357,7 @@ struct VoxelPass {
       MissingRow(k) = RowBits{};
       Paint(MissingRow(k), unloadedCode, BitRun(1, SegmentSize(k)));
     }
+    FindSharedRows();
     for (int i = 0; i < side; ++i) {
       BuildShellRow(-1, i);
       BuildShellRow(side, i);

@@ -132,6 +132,7 @@ struct MeshPassScratch {
   std::vector<std::uint8_t> endCodes;
   std::vector<RowBits> endBits;
   std::vector<std::uint8_t> layerCodes;
+  std::vector<std::size_t> sharedRows;
   // For callers: the neighbour layers that had to be copied rather than pointed at, and the cube's lists.
   std::array<std::vector<std::uint16_t>, 6> copiedLayers;
   std::vector<glm::vec3> cubeVertices;
