@@ -314,6 +314,37 @@ TEST_F(RaycastTest, MeshColliderTakesItsObjectsPlacementAndAllSubMeshes) {
   EXPECT_EQ(HitBy({6, 5, 1.5f}, {0, -1, 0}), nullptr) << "between the two";
 }
 
+// A strip of quads along x, from x = `first` on, facing up: 2 (quads + 1) vertices, in column order.
+std::shared_ptr<Mesh> StripMesh(int quads, float first) {
+  std::vector<glm::vec3> vertices;
+  std::vector<std::uint32_t> indices;
+  for (int i = 0; i <= quads; ++i) vertices.insert(vertices.end(), {{first + float(i), 0, 0}, {first + float(i), 0, 1}});
+  for (std::uint32_t q = 0; q < std::uint32_t(quads); ++q)
+    for (const std::uint32_t corner : {0u, 1u, 3u, 0u, 3u, 2u}) indices.push_back(2 * q + corner);
+  auto mesh = std::make_shared<Mesh>();
+  mesh->SetVertices(std::move(vertices));
+  mesh->SetTriangles(std::move(indices), 0);
+  return mesh;
+}
+
+// The box a mesh's shape keeps must hold every corner, whatever the count of vertices: rays are met at
+// both ends of strips whose last vertices fall anywhere in a group of the bounds' loop, scaled or not.
+TEST_F(RaycastTest, AMeshIsMetAtItsFarthestCorners) {
+  for (const int quads : {1, 2, 5, 6, 7, 11}) {
+    for (const float scale : {1.0f, 2.0f}) {
+      SCOPED_TRACE(::testing::Message() << quads << " quads, scale " << scale);
+      MeshCollider& strip = MeshFloor("strip", StripMesh(quads, -float(quads) / 2));
+      strip.transform().localScale = glm::vec3(scale);
+      const float low = -float(quads) / 2 * scale, high = float(quads) / 2 * scale;
+      EXPECT_EQ(HitBy({low + 0.1f, 5, 0.5f}, {0, -1, 0}), &strip.object()) << "the first quad";
+      EXPECT_EQ(HitBy({high - 0.1f, 5, 0.5f * scale}, {0, -1, 0}), &strip.object()) << "the last quad";
+      EXPECT_EQ(HitBy({high + 0.1f, 5, 0.5f}, {0, -1, 0}), nullptr) << "past the last quad";
+      runtime.Destroy(strip.object());
+      Steps(1);
+    }
+  }
+}
+
 TEST_F(RaycastTest, EmptyMeshGivesNoCollider) {
   MeshCollider& collider = MeshFloor("empty", std::make_shared<Mesh>());
   Steps(1);

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "runtime/log/log.h"
 #include "runtime/physics/mesh_collider.h"
@@ -49,35 +56,87 @@ std::unique_ptr<btCollisionShape> MakeCapsule(const Collider& collider, const Co
 }
 
 // Given its bounds, Bullet's mesh shape skips finding them itself, which takes six passes over every
-// triangle. Concave shapes have no margin, so the bounds are the corners' own.
-// The corners are finite (checked before), so std::min and std::max need no branch; two sets of running
-// bounds, for the even and the odd indices, halve the wait of each step on the one before.
-struct RunningBounds {
-  std::array<btScalar, 3> low{BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT};
-  std::array<btScalar, 3> high{-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT};
-  void Take(const btScalar* corner) {
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-      low[axis] = std::min(low[axis], corner[axis]);
-      high[axis] = std::max(high[axis], corner[axis]);
+// triangle. Concave shapes have no margin, so the bounds are the vertices' own: the triangles' corners in
+// every mesh the game makes, where each vertex belongs to a triangle, and otherwise a larger box, which
+// only makes the shape's box looser. The vertices are finite (checked before), so min and max need no
+// care for NaN. Four vertices (twelve numbers) at a time, number k of each step in running bound k, which
+// belongs to axis k % 3; with SSE the twelve bounds are three registers each way.
+struct TwelveBounds {
+  static constexpr std::size_t kStep = 12;
+  std::array<btScalar, kStep> low, high;
+
+  TwelveBounds() {
+    low.fill(BT_LARGE_FLOAT);
+    high.fill(-BT_LARGE_FLOAT);
+  }
+
+  // Takes the numbers from `i` on, a whole step at a time; returns where it stopped.
+  std::size_t TakeSteps(const btScalar* numbers, std::size_t i, std::size_t count) {
+#if defined(__SSE2__)
+    __m128 low0 = _mm_loadu_ps(&low[0]), low1 = _mm_loadu_ps(&low[4]), low2 = _mm_loadu_ps(&low[8]);
+    __m128 high0 = _mm_loadu_ps(&high[0]), high1 = _mm_loadu_ps(&high[4]), high2 = _mm_loadu_ps(&high[8]);
+    for (; i + kStep <= count; i += kStep) {
+      const __m128 a = _mm_loadu_ps(numbers + i), b = _mm_loadu_ps(numbers + i + 4), c = _mm_loadu_ps(numbers + i + 8);
+      low0 = _mm_min_ps(low0, a), low1 = _mm_min_ps(low1, b), low2 = _mm_min_ps(low2, c);
+      high0 = _mm_max_ps(high0, a), high1 = _mm_max_ps(high1, b), high2 = _mm_max_ps(high2, c);
+    }
+    _mm_storeu_ps(&low[0], low0), _mm_storeu_ps(&low[4], low1), _mm_storeu_ps(&low[8], low2);
+    _mm_storeu_ps(&high[0], high0), _mm_storeu_ps(&high[4], high1), _mm_storeu_ps(&high[8], high2);
+#endif
+    for (; i + kStep <= count; i += kStep) TakeStep(numbers + i, kStep);
+    return i;
+  }
+
+  void TakeStep(const btScalar* numbers, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+      low[k] = std::min(low[k], numbers[k]);
+      high[k] = std::max(high[k], numbers[k]);
     }
   }
 };
 
 void SetBounds(BulletShape& built) {
-  RunningBounds even, odd;
-  const auto corner = [&built](int index) { return &built.vertices[3 * static_cast<std::size_t>(index)]; };
-  const std::size_t count = built.indices.size();
-  std::size_t i = 0;
-  for (; i + 1 < count; i += 2) {
-    even.Take(corner(built.indices[i]));
-    odd.Take(corner(built.indices[i + 1]));
+  TwelveBounds bounds;
+  const btScalar* numbers = built.vertices.data();
+  const std::size_t count = built.vertices.size();
+  const std::size_t i = bounds.TakeSteps(numbers, 0, count);
+  bounds.TakeStep(numbers + i, count - i);  // the last vertices, fewer than four
+  std::array<btScalar, 3> low = {bounds.low[0], bounds.low[1], bounds.low[2]};
+  std::array<btScalar, 3> high = {bounds.high[0], bounds.high[1], bounds.high[2]};
+  for (std::size_t k = 3; k < TwelveBounds::kStep; ++k) {
+    low[k % 3] = std::min(low[k % 3], bounds.low[k]);
+    high[k % 3] = std::max(high[k % 3], bounds.high[k]);
   }
-  if (i < count) even.Take(corner(built.indices[i]));
-  built.low = btVector3(std::min(even.low[0], odd.low[0]), std::min(even.low[1], odd.low[1]),
-                        std::min(even.low[2], odd.low[2]));
-  built.high = btVector3(std::max(even.high[0], odd.high[0]), std::max(even.high[1], odd.high[1]),
-                         std::max(even.high[2], odd.high[2]));
+  built.low = btVector3(low[0], low[1], low[2]);
+  built.high = btVector3(high[0], high[1], high[2]);
   built.triangles->setPremadeAabb(built.low, built.high);
+}
+
+// The corners with the scale applied, three numbers each. Chunk colliders hold thousands of corners: the
+// array is sized once, and an unscaled mesh (every chunk) is copied whole.
+void CopyCorners(const std::vector<glm::vec3>& corners, glm::vec3 scale, std::vector<btScalar>& out) {
+  static_assert(sizeof(glm::vec3) == 3 * sizeof(btScalar), "corners are copied as plain numbers");
+  out.resize(3 * corners.size());
+  if (scale == glm::vec3(1.0f)) {
+    std::memcpy(out.data(), corners.data(), out.size() * sizeof(btScalar));
+    return;
+  }
+  btScalar* corner = out.data();
+  for (const glm::vec3& v : corners) {
+    for (int axis = 0; axis < 3; ++axis) corner[axis] = v[axis] * scale[axis];
+    corner += 3;
+  }
+}
+
+// A float is finite when its exponent bits are not all set. Looked at as integers, without stopping early,
+// the test runs several numbers at a time.
+bool AllFinite(const std::vector<btScalar>& numbers) {
+  static_assert(sizeof(btScalar) == sizeof(std::uint32_t), "the test reads single-precision numbers");
+  constexpr std::uint32_t kExponent = 0x7f800000u;
+  std::uint32_t notFinite = 0;
+  for (const btScalar x : numbers)
+    notFinite |= std::uint32_t((std::bit_cast<std::uint32_t>(x) & kExponent) == kExponent);
+  return notFinite == 0;
 }
 
 // The scale is baked into the vertices: a mesh shape with a local scaling would rebuild its tree anyway.
@@ -85,14 +144,8 @@ std::unique_ptr<BulletShape> MakeMesh(const MeshCollider& collider, glm::vec3 sc
   auto built = std::make_unique<BulletShape>();
   built->mesh = collider.sharedMesh;
   const Mesh& mesh = *collider.sharedMesh;
-  // Chunk colliders hold thousands of corners: the arrays are sized once, not grown by every corner.
-  built->vertices.resize(3 * mesh.VertexCount());
-  btScalar* corner = built->vertices.data();
-  for (const glm::vec3& v : mesh.vertices()) {
-    for (int axis = 0; axis < 3; ++axis) corner[axis] = v[axis] * scale[axis];
-    corner += 3;
-  }
-  if (!std::all_of(built->vertices.begin(), built->vertices.end(), [](btScalar x) { return std::isfinite(x); })) {
+  CopyCorners(mesh.vertices(), scale, built->vertices);
+  if (!AllFinite(built->vertices)) {
     Log::Warning("MeshCollider on \"{}\": mesh \"{}\" has a vertex that is not a number; no collider",
                  collider.object().name, mesh.name);
     return nullptr;
