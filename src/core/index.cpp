@@ -1,5 +1,6 @@
 #include "core/index.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -22,13 +23,17 @@ std::int32_t TruncateToInt32(float v) {
 
 Index::Index(glm::vec3 v) : x(TruncateToInt32(v.x)), y(TruncateToInt32(v.y)), z(TruncateToInt32(v.z)) {}
 
+// Written into a buffer and made a string once: chunk keys are made for every look-up of a chunk. A
+// 32-bit integer takes at most 11 characters ("-2147483648").
 std::string Index::ToString() const {
-  std::string text = std::to_string(x);
-  text += ',';
-  text += std::to_string(y);
-  text += ',';
-  text += std::to_string(z);
-  return text;
+  constexpr int kLongest = 11;
+  char text[3 * kLongest + 2];
+  char* at = std::to_chars(text, text + kLongest, x).ptr;
+  *at = ',';
+  at = std::to_chars(at + 1, at + 1 + kLongest, y).ptr;
+  *at = ',';
+  at = std::to_chars(at + 1, at + 1 + kLongest, z).ptr;
+  return std::string(text, at);
 }
 
 std::optional<Index> Index::FromString(std::string_view text) {

@@ -106,14 +106,22 @@ bool ChunkMeshCreator::NothingToWrite() const {
 bool ChunkMeshCreator::HoldsNothing(const rt::Mesh& target) const {
   if (!target.Empty()) return false;
   if (!generateColliders_) return true;
-  const auto* collider = GetComponent<rt::MeshCollider>();
+  const auto* collider = Own(collider_);
   return collider && (!collider->sharedMesh || collider->sharedMesh->Empty());
+}
+
+template <class T>
+T* ChunkMeshCreator::Own(rt::Handle<T>& kept) const {
+  if (T* component = kept.get()) return component;
+  T* component = GetComponent<T>();
+  if (component) kept = rt::Handle<T>(component);
+  return component;
 }
 
 void ChunkMeshCreator::Initialize() {
   chunk = rt::Handle<Chunk>(GetComponent<Chunk>());
   sideLength = chunk ? chunk->SideLength() : 0;
-  const auto* renderer = GetComponent<rt::MeshRenderer>();
+  const auto* renderer = Own(renderer_);
   const std::size_t materials = renderer ? renderer->sharedMaterials.size() : 0;
   lists.submeshTriangles.assign(materials, {});
   lastTriangleCounts_.assign(materials, 0);
@@ -252,7 +260,7 @@ rt::Object* ChunkMeshCreator::MakeMeshContainer() {
 }
 
 std::shared_ptr<rt::Mesh> ChunkMeshCreator::OwnRenderMesh() {
-  auto* filter = GetComponent<rt::MeshFilter>();
+  auto* filter = Own(filter_);
   if (!filter) {
     rt::Log::Error("Voxaria: Chunk {} has no mesh filter; its mesh is not written.", chunk->ChunkIndex.ToString());
     return nullptr;
@@ -278,7 +286,7 @@ void ChunkMeshCreator::WriteRenderMesh(rt::Mesh& target, RenderLists geometry) {
   target.Clear();
   // The lists are moved, not copied: the mesh keeps the arrays and the next rebuild reserves new ones.
   target.SetVertices(std::move(geometry.vertices));
-  const auto* renderer = GetComponent<rt::MeshRenderer>();
+  const auto* renderer = Own(renderer_);
   target.SetSubMeshCount(renderer ? static_cast<int>(renderer->sharedMaterials.size()) : 0);
   // The pass made every index against these vertices, and each face's normal is the face's own.
   for (std::size_t i = 0; i < geometry.triangles.size(); ++i)
@@ -300,7 +308,7 @@ void ChunkMeshCreator::WriteColliders() {
   solid->name = "collider";
   solid->SetVertices(std::move(lists.colliderVertices));
   solid->SetTrianglesTrusted(std::move(lists.colliderTriangles), 0);
-  if (auto* collider = GetComponent<rt::MeshCollider>())
+  if (auto* collider = Own(collider_))
     collider->SetMesh(std::move(solid));  // taken in now, inside the mesh queue's work budget
   else
     rt::Log::Error("Voxaria: Chunk {} has no mesh collider; nothing can stand on its blocks.",

@@ -28,6 +28,12 @@
 #include "runtime/object/object.h"
 #include "runtime/render/mesh.h"
 
+namespace rt {
+class MeshCollider;
+class MeshFilter;
+class MeshRenderer;
+}  // namespace rt
+
 namespace Voxaria {
 
 // The chunk's voxels and the layers of its neighbours that touch it, read where they lie; a neighbour of
@@ -78,8 +84,16 @@ class ChunkMeshCreator : public ChunkMeshBuilder {
   void WriteColliders();
   void WriteNoCollideChild(std::shared_ptr<rt::Mesh> mesh);
 
+  // The object's own components, looked up on first use and kept while they live: a look-up tries every
+  // component of the object in turn, and a rebuild asks for each of them.
+  template <class T>
+  T* Own(rt::Handle<T>& kept) const;
+
   // Settings read once per rebuild: every read of a per-runtime static costs a look-up.
   bool generateColliders_ = false;
+  mutable rt::Handle<rt::MeshFilter> filter_;
+  mutable rt::Handle<rt::MeshRenderer> renderer_;
+  mutable rt::Handle<rt::MeshCollider> collider_;
 
   // The sizes of the last write, so the next rebuild reserves once instead of growing its lists.
   std::size_t lastVertexCount_ = 0;

@@ -258,13 +258,17 @@ struct VoxelPass {
     if (!layer.ids) return hidden(unloadedCode);
     std::uint16_t last = layer.ids[0];
     if (!hidden(CodeOf(last))) return false;
-    for (int b = 0; b < side; ++b)
+    for (int b = 0; b < side; ++b) {
+      const std::uint16_t* row = layer.ids + b * layer.stepB;
+      // Most layers are one id: a row that lies in a line is compared at once.
+      if (layer.stepA == 1 && AllEqual(row, side, last)) continue;
       for (int a = 0; a < side; ++a) {
-        const std::uint16_t id = layer.ids[a * layer.stepA + b * layer.stepB];
+        const std::uint16_t id = row[a * layer.stepA];
         if (id == last) continue;
         last = id;
         if (!hidden(CodeOf(id))) return false;
       }
+    }
     return true;
   }
 
