@@ -251,16 +251,12 @@ bool ChunkDataFiles::LoadStoredVoxels(Chunk& chunk) {
 }
 
 void ChunkDataFiles::SaveData() {
-  if (const Chunk* chunk = ChunkToSave()) StoreChunkData(chunk->ChunkIndex, CompressData(*chunk));
-}
-
-const Chunk* ChunkDataFiles::ChunkToSave() const {
   const Chunk* chunk = GetComponent<Chunk>();
   if (!chunk) {
     rt::Log::Error("Voxaria: ChunkDataFiles on {} has no chunk beside it; nothing is saved.", object().name);
-    return nullptr;
+    return;
   }
-  return HoldsVoxelsToSave(*chunk) ? chunk : nullptr;
+  if (HoldsVoxelsToSave(*chunk)) StoreChunkData(chunk->ChunkIndex, CompressData(*chunk));
 }
 
 // A chunk made only as a neighbour holds zeros, not the world: saving it would erase its stored data.

@@ -111,9 +111,6 @@ class ChunkDataFiles : public ChunkStorage {
   static void SaveAllChunksInstant();
 
  private:
-  // The chunk beside this component when SaveData stores its voxels; null otherwise (logged when there is
-  // no chunk beside it).
-  const Chunk* ChunkToSave() const;
   static bool HoldsVoxelsToSave(const Chunk& chunk);
   static void SaveChunksAtOnce(const std::vector<rt::Handle<Chunk>>& chunks);
   static bool LoadStoredVoxels(Chunk& chunk);

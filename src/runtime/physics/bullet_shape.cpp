@@ -70,8 +70,9 @@ struct TwelveBounds {
     high.fill(-BT_LARGE_FLOAT);
   }
 
-  // Takes the numbers from `i` on, a whole step at a time; returns where it stopped.
-  std::size_t TakeSteps(const btScalar* numbers, std::size_t i, std::size_t count) {
+  // Takes `count` numbers (whole vertices), a whole step at a time and then the last few.
+  void Take(const btScalar* numbers, std::size_t count) {
+    std::size_t i = 0;
 #if defined(__SSE2__)
     __m128 low0 = _mm_loadu_ps(&low[0]), low1 = _mm_loadu_ps(&low[4]), low2 = _mm_loadu_ps(&low[8]);
     __m128 high0 = _mm_loadu_ps(&high[0]), high1 = _mm_loadu_ps(&high[4]), high2 = _mm_loadu_ps(&high[8]);
@@ -84,7 +85,7 @@ struct TwelveBounds {
     _mm_storeu_ps(&high[0], high0), _mm_storeu_ps(&high[4], high1), _mm_storeu_ps(&high[8], high2);
 #endif
     for (; i + kStep <= count; i += kStep) TakeStep(numbers + i, kStep);
-    return i;
+    TakeStep(numbers + i, count - i);  // the last vertices, fewer than four
   }
 
   void TakeStep(const btScalar* numbers, std::size_t n) {
@@ -97,10 +98,7 @@ struct TwelveBounds {
 
 void SetBounds(BulletShape& built) {
   TwelveBounds bounds;
-  const btScalar* numbers = built.vertices.data();
-  const std::size_t count = built.vertices.size();
-  const std::size_t i = bounds.TakeSteps(numbers, 0, count);
-  bounds.TakeStep(numbers + i, count - i);  // the last vertices, fewer than four
+  bounds.Take(built.vertices.data(), built.vertices.size());
   std::array<btScalar, 3> low = {bounds.low[0], bounds.low[1], bounds.low[2]};
   std::array<btScalar, 3> high = {bounds.high[0], bounds.high[1], bounds.high[2]};
   for (std::size_t k = 3; k < TwelveBounds::kStep; ++k) {
